@@ -1,0 +1,5 @@
+#include "app/filecommands.h"
+
+void LoadPointsCommand(MAINDLGMOD::T_QUELMARDLG& /*dialog*/) {}
+
+void SaveGridCommand(MAINDLGMOD::T_QUELMARDLG& /*dialog*/) {}
