@@ -47,8 +47,13 @@ IoStatus ReadLine(int unit, char* out, std::size_t len);
 // leaves its item unchanged; a slash ends the read and leaves this and every
 // later item unchanged. A word without quotes ends at a blank, comma, slash
 // or line end; a quoted word (apostrophes or double quotes, the quote
-// doubled inside) may hold those characters. A word is cut or blank padded
-// to the length of its field. Integers must fit in 32 bits.
+// doubled inside) may hold those characters, and one that is not closed on
+// its line goes on on the next (the line end adds nothing); a quoted value
+// where a number belongs fails. A word is cut or blank padded to the length
+// of its field. Integers must fit in 32 bits; a real is a sign, digits with
+// an optional point and an optional exponent (E, e, D or d), and fails when
+// its value overflows or underflows its type. A read from a unit that is
+// not open fails (Error).
 //
 // When the statement ends (Finish or the destructor), the rest of the line
 // on which its last value stood is skipped, so the next statement starts on
@@ -70,20 +75,30 @@ class ListRead {
   bool Item(char* field, std::size_t len);
 
   IoStatus Status() const { return status_; }
+  // How many items of this statement took a value (empty values and the
+  // items after a slash do not count).
+  int Values() const { return values_; }
   void Finish();
 
  private:
   enum class Next { Value, Empty, Slash, End };
-  Next NextValue(const char*& begin, const char*& end, bool& quoted);
-  bool FillMore();
+  Next NextValue();
+  bool Start() const { return !finished_ && !stopped_ && status_ == IoStatus::Ok; }
+  bool More();
+  int Peek() { return (p_ != end_ || More()) ? static_cast<unsigned char>(*p_) : -1; }
+  int LineEndLength();
+  bool Number(const char*& begin, const char*& end);
+  void Word(char* field, std::size_t len);
+  void Fail(IoStatus status) { status_ = status; }
 
   int unit_ = -1;                 // -1: a text in memory
-  const char* mem_ = nullptr;     // text in memory
-  const char* memEnd_ = nullptr;
+  const char* p_ = nullptr;       // next byte of the source
+  const char* end_ = nullptr;     // end of the bytes at hand
+  const char* keep_ = nullptr;    // start of a value that a refill must keep
   IoStatus status_ = IoStatus::Ok;
+  int values_ = 0;
   bool stopped_ = false;          // slash met: later items unchanged
   bool finished_ = false;
-  bool started_ = false;
   bool afterValue_ = false;       // a separating comma after a value is not an empty value
 };
 

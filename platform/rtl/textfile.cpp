@@ -1,0 +1,477 @@
+#include "platform/rtl/textfile.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <string>
+#include <type_traits>
+
+#include "platform/rtl/fatal.h"
+
+namespace rtl {
+
+namespace {
+
+// Bytes of a file held at a time. Free-form reading keeps a value whole in
+// the buffer, so a single number longer than this cannot be read (Error);
+// words and lines of any length can.
+constexpr std::size_t kBufSize = 16384;
+
+struct Unit {
+  int fd = -1;
+  bool regular = false;  // a short read of a regular file is its end
+  bool eof = false;      // nothing more to read until a rewind
+  std::size_t pos = 0;   // next byte in buf
+  std::size_t end = 0;   // bytes in buf
+  char name[PATH_MAX] = {};
+  char buf[kBufSize];
+};
+
+Unit g_units[kMaxUnit + 1];
+
+Unit* OpenUnitAt(int unit) {
+  if (unit < 0 || unit > kMaxUnit || g_units[unit].fd < 0) return nullptr;
+  return &g_units[unit];
+}
+
+// Appends what the file gives to buf[end..). Returns the number of bytes,
+// 0 at the end of the file, -1 when the read fails (the unit then counts as
+// ended, so that a reader that loops until End stops).
+long ReadInto(Unit& u) {
+  if (u.eof) return 0;
+  const std::size_t room = kBufSize - u.end;
+  ssize_t r;
+  do {
+    r = ::read(u.fd, u.buf + u.end, room);
+  } while (r < 0 && errno == EINTR);
+  if (r < 0) {
+    u.eof = true;
+    return -1;
+  }
+  if (r == 0 || (u.regular && static_cast<std::size_t>(r) < room)) u.eof = true;
+  u.end += static_cast<std::size_t>(r);
+  return static_cast<long>(r);
+}
+
+bool IsDigit(char c) { return static_cast<unsigned>(c - '0') <= 9; }
+
+bool ParseInt(const char* b, const char* e, std::int32_t& out) {
+  bool neg = false;
+  if (b != e && (*b == '+' || *b == '-')) neg = *b++ == '-';
+  if (b == e) return false;
+  std::uint64_t v = 0;
+  for (; b != e; ++b) {
+    if (!IsDigit(*b)) return false;
+    v = v * 10 + static_cast<unsigned>(*b - '0');
+    if (v > 2147483648ull) return false;
+  }
+  if (!neg && v > 2147483647ull) return false;
+  out = neg ? static_cast<std::int32_t>(-static_cast<std::int64_t>(v)) : static_cast<std::int32_t>(v);
+  return true;
+}
+
+constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                             1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                             1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// A real: optional sign, digits with an optional point (one digit at least),
+// an optional exponent of E, e, D or d, an optional sign and digits. The
+// value is the correctly rounded one of its type; a value beyond the type's
+// range, or one that would underflow to zero, fails.
+template <class T>
+bool ParseReal(const char* b, const char* e, T& out) {
+  const char* s = b;
+  bool neg = false;
+  if (s != e && (*s == '+' || *s == '-')) neg = *s++ == '-';
+  std::uint64_t mant = 0;
+  int sig = 0, exp10 = 0, digits = 0;
+  bool exact = true, point = false, dExponent = false;
+  for (; s != e; ++s) {
+    if (*s == '.' && !point) {
+      point = true;
+      continue;
+    }
+    if (!IsDigit(*s)) break;
+    ++digits;
+    const unsigned d = static_cast<unsigned>(*s - '0');
+    if (mant == 0 && d == 0) {
+      if (point) --exp10;
+    } else if (sig < 19) {
+      mant = mant * 10 + d;
+      ++sig;
+      if (point) --exp10;
+    } else {
+      exact = false;
+    }
+  }
+  if (digits == 0) return false;
+  if (s != e) {
+    if (*s != 'E' && *s != 'e' && *s != 'D' && *s != 'd') return false;
+    dExponent = *s == 'D' || *s == 'd';
+    ++s;
+    bool eneg = false;
+    if (s != e && (*s == '+' || *s == '-')) eneg = *s++ == '-';
+    if (s == e) return false;
+    int ev = 0;
+    for (; s != e; ++s) {
+      if (!IsDigit(*s)) return false;
+      if (ev < 100000) ev = ev * 10 + (*s - '0');
+    }
+    exp10 += eneg ? -ev : ev;
+  }
+  if constexpr (std::is_same_v<T, double>) {
+    // Exact mantissa and exact power of ten: one rounding, the correct one.
+    if (mant == 0 && exact) {
+      out = neg ? -0.0 : 0.0;
+      return true;
+    }
+    if (exact && mant <= (1ull << 53) && exp10 >= -22 && exp10 <= 22) {
+      double v = static_cast<double>(mant);
+      v = exp10 >= 0 ? v * kPow10[exp10] : v / kPow10[-exp10];
+      out = neg ? -v : v;
+      return true;
+    }
+  }
+  if (*b == '+') ++b;
+  T v{};
+  std::from_chars_result r;
+  if (dExponent) {
+    // from_chars knows only E and e: hand it a copy with the letter changed.
+    const std::size_t n = static_cast<std::size_t>(e - b);
+    char local[128];
+    std::string big;
+    char* t = local;
+    if (n > sizeof local) {
+      big.assign(b, n);
+      t = big.data();
+    } else {
+      std::memcpy(t, b, n);
+    }
+    for (std::size_t i = 0; i < n; ++i)
+      if (t[i] == 'D' || t[i] == 'd') t[i] = 'e';
+    r = std::from_chars(t, t + n, v);
+    if (r.ec != std::errc() || r.ptr != t + n) return false;
+  } else {
+    r = std::from_chars(b, e, v);
+    if (r.ec != std::errc() || r.ptr != e) return false;
+  }
+  out = v;
+  return true;
+}
+
+}  // namespace
+
+// Units -----------------------------------------------------------------
+
+int OpenUnit(int unit, std::string_view path) {
+  if (unit < 0 || unit > kMaxUnit) return EBADF;
+  CloseUnit(unit);
+  Unit& u = g_units[unit];
+  if (path.size() >= sizeof u.name) return ENAMETOOLONG;
+  if (path.find('\0') != std::string_view::npos) return ENOENT;
+  std::memcpy(u.name, path.data(), path.size());
+  u.name[path.size()] = '\0';
+  int fd;
+  do {
+    fd = ::open(u.name, O_RDONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return errno;
+  struct stat st;
+  int err = ::fstat(fd, &st) != 0 ? errno : 0;
+  if (err == 0 && S_ISDIR(st.st_mode)) err = EISDIR;  // a directory is no text file
+  if (err != 0) {
+    ::close(fd);
+    return err;
+  }
+  u.fd = fd;
+  u.regular = S_ISREG(st.st_mode);
+  u.eof = false;
+  u.pos = u.end = 0;
+  return 0;
+}
+
+void OpenUnitOrDie(int unit, std::string_view path) {
+  const int err = OpenUnit(unit, path);
+  if (err != 0) FatalIoError(std::strerror(err), path);
+}
+
+bool UnitIsOpen(int unit) { return OpenUnitAt(unit) != nullptr; }
+
+void CloseUnit(int unit) {
+  Unit* u = OpenUnitAt(unit);
+  if (u == nullptr) return;
+  ::close(u->fd);
+  u->fd = -1;
+  u->pos = u->end = 0;
+}
+
+void RewindUnit(int unit) {
+  Unit* u = OpenUnitAt(unit);
+  if (u == nullptr) {
+    FatalIoError("rewind of unit " + std::to_string(unit) + ", which is not open", "");
+  }
+  if (::lseek(u->fd, 0, SEEK_SET) != 0) FatalIoError(std::strerror(errno), u->name);
+  u->eof = false;
+  u->pos = u->end = 0;
+}
+
+IoStatus ReadLine(int unit, char* out, std::size_t len) {
+  Unit* u = OpenUnitAt(unit);
+  if (u == nullptr) return IoStatus::Error;
+  std::size_t n = 0;  // bytes of the line so far
+  bool any = false, ended = false;
+  char last = 0;
+  for (;;) {
+    if (u->pos == u->end) {
+      u->pos = u->end = 0;
+      const long r = ReadInto(*u);
+      if (r < 0) return IoStatus::Error;
+      if (r == 0) break;
+    }
+    const char* b = u->buf + u->pos;
+    const char* e = u->buf + u->end;
+    const char* nl = static_cast<const char*>(std::memchr(b, '\n', static_cast<std::size_t>(e - b)));
+    const char* stop = nl != nullptr ? nl : e;
+    const std::size_t cnt = static_cast<std::size_t>(stop - b);
+    if (cnt > 0) {
+      if (n < len) std::memcpy(out + n, b, std::min(cnt, len - n));
+      n += cnt;
+      last = stop[-1];
+      any = true;
+    }
+    u->pos = static_cast<std::size_t>(stop - u->buf);
+    if (nl != nullptr) {
+      ++u->pos;
+      any = ended = true;
+      break;
+    }
+  }
+  if (!any) return IoStatus::End;
+  if (ended && n > 0 && last == '\r') --n;  // CR LF ends the line
+  if (n < len) std::memset(out + n, ' ', len - n);
+  return IoStatus::Ok;
+}
+
+// Free-form reading -----------------------------------------------------
+
+ListRead::ListRead(int unit) {
+  Unit* u = OpenUnitAt(unit);
+  if (u == nullptr) {
+    status_ = IoStatus::Error;
+    return;
+  }
+  unit_ = unit;
+  p_ = u->buf + u->pos;
+  end_ = u->buf + u->end;
+}
+
+ListRead::ListRead(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
+
+ListRead::~ListRead() { Finish(); }
+
+bool ListRead::More() {
+  if (unit_ < 0) return false;
+  Unit& u = g_units[unit_];
+  if (u.eof) return false;
+  const char* keep = keep_ != nullptr ? keep_ : p_;
+  const std::size_t off = static_cast<std::size_t>(keep - u.buf);
+  const std::size_t rest = static_cast<std::size_t>(end_ - keep);
+  if (off > 0 && rest > 0) std::memmove(u.buf, keep, rest);
+  u.end = rest;
+  p_ -= off;
+  if (keep_ != nullptr) keep_ -= off;
+  end_ = u.buf + rest;
+  if (rest == kBufSize) return false;  // a value as long as the buffer
+  const long r = ReadInto(u);
+  end_ = u.buf + u.end;
+  if (r < 0) {
+    if (status_ == IoStatus::Ok) status_ = IoStatus::Error;
+    return false;
+  }
+  return r > 0;
+}
+
+// Length of the line end at p_: 1 for LF, 2 for CR LF, 0 for anything else.
+int ListRead::LineEndLength() {
+  if (*p_ == '\n') return 1;
+  if (*p_ != '\r') return 0;
+  if (p_ + 1 == end_ && !More()) return 0;
+  return p_[1] == '\n' ? 2 : 0;
+}
+
+ListRead::Next ListRead::NextValue() {
+  for (;;) {
+    const int c = Peek();
+    if (c < 0) {
+      if (status_ == IoStatus::Ok) status_ = IoStatus::End;
+      return Next::End;
+    }
+    if (c == ' ') {
+      ++p_;
+    } else if (c == ',') {
+      ++p_;
+      if (!afterValue_) return Next::Empty;
+      afterValue_ = false;
+    } else if (c == '/') {
+      ++p_;
+      return Next::Slash;
+    } else if (const int le = LineEndLength(); le > 0) {
+      p_ += le;
+    } else {
+      return Next::Value;
+    }
+  }
+}
+
+// Finds the next value for a numeric item: true with [begin, end) holding
+// it, false when the item takes no value (empty, slash, end or failure).
+bool ListRead::Number(const char*& begin, const char*& end) {
+  if (!Start()) return false;
+  switch (NextValue()) {
+    case Next::Value:
+      break;
+    case Next::Slash:
+      stopped_ = true;
+      return false;
+    default:
+      return false;
+  }
+  if (*p_ == '\'' || *p_ == '"') {
+    Fail(IoStatus::Error);  // a quoted text is no number
+    return false;
+  }
+  keep_ = p_;
+  for (;;) {
+    if (p_ == end_ && !More()) break;
+    const char c = *p_;
+    if (c == ' ' || c == ',' || c == '/' || c == '\n') break;
+    if (c == '\r' && LineEndLength() == 2) break;
+    ++p_;
+  }
+  begin = keep_;
+  end = p_;
+  keep_ = nullptr;
+  if (status_ != IoStatus::Ok) return false;
+  if (p_ == end_ && unit_ >= 0 && !g_units[unit_].eof) {
+    Fail(IoStatus::Error);  // longer than the buffer
+    return false;
+  }
+  afterValue_ = true;
+  return true;
+}
+
+bool ListRead::Item(std::int32_t& value) {
+  const char *b, *e;
+  if (Number(b, e)) {
+    if (ParseInt(b, e, value)) ++values_;
+    else Fail(IoStatus::Error);
+  }
+  return status_ == IoStatus::Ok;
+}
+
+bool ListRead::Item(double& value) {
+  const char *b, *e;
+  if (Number(b, e)) {
+    if (ParseReal(b, e, value)) ++values_;
+    else Fail(IoStatus::Error);
+  }
+  return status_ == IoStatus::Ok;
+}
+
+bool ListRead::Item(float& value) {
+  const char *b, *e;
+  if (Number(b, e)) {
+    if (ParseReal(b, e, value)) ++values_;
+    else Fail(IoStatus::Error);
+  }
+  return status_ == IoStatus::Ok;
+}
+
+bool ListRead::Item(char* field, std::size_t len) {
+  Word(field, len);
+  return status_ == IoStatus::Ok;
+}
+
+void ListRead::Word(char* field, std::size_t len) {
+  if (!Start()) return;
+  switch (NextValue()) {
+    case Next::Value:
+      break;
+    case Next::Slash:
+      stopped_ = true;
+      return;
+    default:
+      return;
+  }
+  std::size_t k = 0;
+  auto put = [&](char c) {
+    if (k < len) field[k++] = c;
+  };
+  const char quote = *p_;
+  if (quote == '\'' || quote == '"') {
+    // Runs to the closing quote, a doubled quote standing for one; a line
+    // end inside adds nothing and the text goes on on the next line.
+    ++p_;
+    for (;;) {
+      const int c = Peek();
+      if (c < 0) {
+        Fail(IoStatus::End);
+        return;
+      }
+      if (c == quote) {
+        ++p_;
+        if (Peek() == quote) {
+          put(quote);
+          ++p_;
+          continue;
+        }
+        break;
+      }
+      if (c == '\n' || c == '\r') {
+        if (const int le = LineEndLength(); le > 0) {
+          p_ += le;
+          continue;
+        }
+      }
+      put(static_cast<char>(c));
+      ++p_;
+    }
+  } else {
+    for (;;) {
+      const int c = Peek();
+      if (c < 0 || c == ' ' || c == ',' || c == '/' || c == '\n') break;
+      if (c == '\r' && LineEndLength() == 2) break;
+      put(static_cast<char>(c));
+      ++p_;
+    }
+  }
+  if (status_ != IoStatus::Ok) return;
+  if (k < len) std::memset(field + k, ' ', len - k);
+  ++values_;
+  afterValue_ = true;
+}
+
+void ListRead::Finish() {
+  if (finished_) return;
+  finished_ = true;
+  // The rest of the line is passed over, so that the next statement starts
+  // on the next line.
+  for (;;) {
+    if (p_ == end_ && !More()) break;
+    const void* nl = std::memchr(p_, '\n', static_cast<std::size_t>(end_ - p_));
+    if (nl != nullptr) {
+      p_ = static_cast<const char*>(nl) + 1;
+      break;
+    }
+    p_ = end_;
+  }
+  if (unit_ >= 0) g_units[unit_].pos = static_cast<std::size_t>(p_ - g_units[unit_].buf);
+}
+
+}  // namespace rtl
