@@ -148,6 +148,7 @@ class Core {
   // Queues the message when its type is switched on.
   void Post(int type, int value1, int value2);
   bool Pop(Message& out);
+  bool HasMessage() const { return !queue_.empty(); }
 
   // User actions reported by a face.
   void PressButton(int id);                         // type 3, Value1 = id
