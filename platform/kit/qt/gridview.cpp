@@ -1,0 +1,215 @@
+#include "platform/kit/qt/gridview.h"
+
+#include <QBrush>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTimer>
+
+#include "platform/kit/gridservices.h"
+#include "platform/kit/qt/units.h"
+
+namespace kit::qt {
+
+namespace {
+
+bool Editable(int kind) {
+  return kind == kColString || kind == kColInteger || kind == kColReal || kind == kColDouble;
+}
+
+Qt::Alignment AlignmentOf(Align align) {
+  switch (align) {
+    case Align::Centre: return Qt::AlignHCenter | Qt::AlignVCenter;
+    case Align::Right: return Qt::AlignRight | Qt::AlignVCenter;
+    case Align::Left: break;
+  }
+  return Qt::AlignLeft | Qt::AlignVCenter;
+}
+
+QFont GridFont(const Dialog& dialog, const Grid& grid) {
+  if (!grid.fontName.empty() || grid.fontPoints > 0)
+    return KitFont(grid.fontName, grid.fontPoints, grid.fontWeight, grid.fontItalic);
+  return KitFont(dialog.tmpl.fontName, dialog.tmpl.fontPoints);
+}
+
+}  // namespace
+
+GridModel::GridModel(Grid& grid, QObject* parent) : QAbstractTableModel(parent), grid_(grid) {
+  rows_ = grid_.rowsInUse;
+  columns_ = static_cast<int>(grid_.columns.size());
+}
+
+int GridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
+int GridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : columns_; }
+
+QVariant GridModel::data(const QModelIndex& index, int role) const {
+  const int row = index.row(), column = index.column();
+  if (!index.isValid() || row >= grid_.rowsInUse || column >= static_cast<int>(grid_.columns.size()))
+    return {};
+  switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+      return Text(grid::GetCellText(grid_, column, row));
+    case Qt::TextAlignmentRole:
+      return QVariant::fromValue(AlignmentOf(grid_.columns[column].align));
+    case Qt::ForegroundRole:
+    case Qt::BackgroundRole: {
+      const Cell& cell = grid_.At(column + 1, row + 1);
+      const bool text = role == Qt::ForegroundRole;
+      int colour = text ? cell.textColour : cell.backColour;
+      if (colour == -1) colour = text ? grid_.textColour : grid_.backColour;
+      const QColor c = KitColour(colour);
+      return c.isValid() ? QVariant(QBrush(c)) : QVariant();
+    }
+    default:
+      return {};
+  }
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+  if (role != Qt::DisplayRole || section < 0) return {};
+  if (orientation == Qt::Horizontal) {
+    if (section >= static_cast<int>(grid_.columns.size())) return {};
+    return Text(grid_.columns[section].title);
+  }
+  if (section < static_cast<int>(grid_.rowLabels.size()) && !grid_.rowLabels[section].empty())
+    return Text(grid_.rowLabels[section]);
+  return grid_.numberedLabels ? QVariant(section + 1) : QVariant();
+}
+
+Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
+  if (!index.isValid()) return Qt::NoItemFlags;
+  Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+  if (index.column() < static_cast<int>(grid_.columns.size()) && Editable(grid_.columns[index.column()].kind))
+    f |= Qt::ItemIsEditable;
+  return f;
+}
+
+bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (!index.isValid() || role != Qt::EditRole) return false;
+  // The core decides what the typed text does; the cell shows its verdict.
+  Core::Get().EditCell(grid_.controlId, index.column() + 1, index.row() + 1, Bytes(value.toString()));
+  emit dataChanged(index, index);
+  return true;
+}
+
+bool GridModel::Sync() {
+  const int rows = grid_.rowsInUse;
+  const int columns = static_cast<int>(grid_.columns.size());
+  if (columns != columns_) {
+    beginResetModel();
+    rows_ = rows;
+    columns_ = columns;
+    endResetModel();
+    return true;
+  }
+  if (rows > rows_) {
+    beginInsertRows({}, rows_, rows - 1);
+    rows_ = rows;
+    endInsertRows();
+  } else if (rows < rows_) {
+    beginRemoveRows({}, rows, rows_ - 1);
+    rows_ = rows;
+    endRemoveRows();
+  }
+  if (rows_ > 0 && columns_ > 0) emit dataChanged(index(0, 0), index(rows_ - 1, columns_ - 1));
+  if (columns_ > 0) emit headerDataChanged(Qt::Horizontal, 0, columns_ - 1);
+  if (rows_ > 0) emit headerDataChanged(Qt::Vertical, 0, rows_ - 1);
+  return false;
+}
+
+GridView::GridView(Dialog& dialog, Grid& grid, QWidget* parent)
+    : QTableView(parent), grid_(grid), model_(new GridModel(grid, this)) {
+  setFont(GridFont(dialog, grid));
+  setModel(model_);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setSelectionBehavior(QAbstractItemView::SelectItems);
+  setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                  QAbstractItemView::AnyKeyPressed);
+  setWordWrap(false);
+  setCornerButtonEnabled(false);
+  setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+
+  // Fixed row heights keep 20000 rows as cheap as 20.
+  rowHeight_ = QFontMetrics(font()).height() + 4;
+  QHeaderView* rows = verticalHeader();
+  rows->setSectionResizeMode(QHeaderView::Fixed);
+  rows->setMinimumSectionSize(1);
+  rows->setDefaultSectionSize(rowHeight_);
+  rows->setVisible(grid.hasLabels);
+  if (grid.hasLabels) rows->setFixedWidth(DialogUnits(font()).X(grid.labelWidthDu));
+  horizontalHeader()->setVisible(grid.hasTitles);
+  horizontalHeader()->setHighlightSections(false);
+  rows->setHighlightSections(false);
+
+  ApplyColumns();
+  ApplyLineColour();
+  syncing_ = true;
+  const QModelIndex current = model_->index(grid.currentRow - 1, grid.currentColumn - 1);
+  if (current.isValid()) selectionModel()->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect);
+  syncing_ = false;
+}
+
+void GridView::ApplyColumns() {
+  const DialogUnits units(font());
+  for (int c = 0; c < static_cast<int>(grid_.columns.size()); ++c)
+    setColumnWidth(c, units.X(grid_.columns[c].widthDu));
+}
+
+void GridView::ApplyLineColour() {
+  if (grid_.lineColour == lineColour_) return;
+  lineColour_ = grid_.lineColour;
+  const QColor c = KitColour(lineColour_);
+  setStyleSheet(c.isValid() ? QStringLiteral("QTableView { gridline-color: %1; }").arg(c.name()) : QString());
+}
+
+void GridView::ScheduleRefresh(bool scroll) {
+  scrollPending_ = scrollPending_ || scroll;
+  if (pending_) return;
+  pending_ = true;
+  // A zero-time timer with this view as context: it runs once after the
+  // batch and never after the view is gone.
+  QTimer::singleShot(0, this, [this] { Refresh(); });
+}
+
+void GridView::Refresh() {
+  pending_ = false;
+  syncing_ = true;
+  if (model_->Sync()) ApplyColumns();
+  ApplyLineColour();
+  const QModelIndex current = model_->index(grid_.currentRow - 1, grid_.currentColumn - 1);
+  if (current.isValid()) {
+    if (current != currentIndex()) selectionModel()->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect);
+    if (scrollPending_) scrollTo(current);
+  }
+  scrollPending_ = false;
+  syncing_ = false;
+  UpdateVisibleWindow();
+}
+
+void GridView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  QTableView::currentChanged(current, previous);
+  if (syncing_ || !current.isValid()) return;
+  Core::Get().MoveCurrentCell(grid_.controlId, current.column() + 1, current.row() + 1);
+}
+
+void GridView::scrollContentsBy(int dx, int dy) {
+  QTableView::scrollContentsBy(dx, dy);
+  UpdateVisibleWindow();
+}
+
+void GridView::resizeEvent(QResizeEvent* event) {
+  QTableView::resizeEvent(event);
+  UpdateVisibleWindow();
+}
+
+// The visible window counts the rows the view can show from its first
+// visible row, a partly shown last row included, whether in use or not.
+void GridView::UpdateVisibleWindow() {
+  const int first = rowAt(0);
+  grid_.firstVisibleRow = first < 0 ? 1 : first + 1;
+  grid_.visibleRows = (viewport()->height() + rowHeight_ - 1) / rowHeight_;
+}
+
+}  // namespace kit::qt
