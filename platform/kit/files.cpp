@@ -1,0 +1,331 @@
+#include "platform/kit/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/kit/core.h"
+
+namespace kit {
+
+namespace {
+
+constexpr std::size_t kWriteBuffer = 1 << 16;
+
+struct OpenFile {
+  int fd = -1;
+  bool writing = false;
+  bool failed = false;           // a buffered write failed: later writes fail too
+  int failedErrno = 0;
+  std::string tempPath;          // a replacement: the new file ...
+  std::string targetPath;        // ... and the file it is to replace
+  std::unique_ptr<char[]> buf;   // write buffer
+  std::size_t used = 0;
+};
+
+std::vector<OpenFile>& Table() {
+  static std::vector<OpenFile> table;
+  return table;
+}
+
+int g_errno = 0;
+
+void Record(int code, const char* routine, int err) {
+  g_errno = err;
+  Core::Get().Record(code, routine);
+}
+
+OpenFile* Find(int handle) {
+  auto& t = Table();
+  if (handle < 0 || static_cast<std::size_t>(handle) >= t.size() || t[handle].fd < 0)
+    return nullptr;
+  return &t[handle];
+}
+
+int NewHandle(OpenFile f) {
+  auto& t = Table();
+  for (std::size_t i = 0; i < t.size(); ++i)
+    if (t[i].fd < 0) {
+      t[i] = std::move(f);
+      return static_cast<int>(i);
+    }
+  t.push_back(std::move(f));
+  return static_cast<int>(t.size() - 1);
+}
+
+// The name without leading and trailing blanks; false for a name that the
+// system cannot take (blank, or holding a NUL).
+bool CleanName(std::string_view path, std::string& out) {
+  std::size_t b = 0, e = path.size();
+  while (b < e && path[b] == ' ') ++b;
+  while (e > b && path[e - 1] == ' ') --e;
+  if (b == e) {
+    errno = ENOENT;
+    return false;
+  }
+  if (path.substr(b, e - b).find('\0') != std::string_view::npos) {
+    errno = EINVAL;
+    return false;
+  }
+  out.assign(path.substr(b, e - b));
+  return true;
+}
+
+int OpenFd(const std::string& name, int flags) {
+  int fd;
+  do fd = ::open(name.c_str(), flags | O_CLOEXEC, 0666);
+  while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+bool WriteAll(int fd, const char* p, std::size_t n) {
+  while (n > 0) {
+    const ssize_t w = ::write(fd, p, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += w;
+    n -= static_cast<std::size_t>(w);
+  }
+  return true;
+}
+
+// Writes the buffered bytes; false (with errno) on failure.
+bool Flush(OpenFile& f) {
+  if (f.used == 0) return true;
+  const bool ok = WriteAll(f.fd, f.buf.get(), f.used);
+  f.used = 0;
+  return ok;
+}
+
+int Writing(OpenFile f) {
+  f.writing = true;
+  f.buf = std::make_unique<char[]>(kWriteBuffer);
+  return NewHandle(std::move(f));
+}
+
+// A write that failed: this and every later write of the file fail.
+void Fail(OpenFile& f, const char* routine) {
+  f.failed = true;
+  f.failedErrno = errno;
+  Record(2, routine, f.failedErrno);
+}
+
+void Release(OpenFile& f) {
+  ::close(f.fd);
+  if (!f.tempPath.empty()) ::unlink(f.tempPath.c_str());
+  f = OpenFile{};
+}
+
+}  // namespace
+
+int IFileOpen(std::string_view path, int mode) {
+  g_errno = 0;
+  std::string name;
+  if (!CleanName(path, name)) {
+    Record(1, "IFileOpen", errno);
+    return -1;
+  }
+  if (mode == kFileWrite) {
+    const int fd = OpenFd(name, O_WRONLY | O_CREAT | O_TRUNC);
+    if (fd < 0) {
+      Record(1, "IFileOpen", errno);
+      return -1;
+    }
+    OpenFile f;
+    f.fd = fd;
+    return Writing(std::move(f));
+  }
+  const int fd = OpenFd(name, O_RDONLY);
+  struct stat st;
+  int err = fd < 0 ? errno : 0;
+  if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) err = EISDIR;
+  if (err != 0) {
+    if (fd >= 0) ::close(fd);
+    Record(1, "IFileOpen", err);
+    return -1;
+  }
+  OpenFile f;
+  f.fd = fd;
+  return NewHandle(std::move(f));
+}
+
+int IFileOpenReplacement(std::string_view path) {
+  g_errno = 0;
+  std::string name;
+  if (!CleanName(path, name)) {
+    Record(1, "IFileOpen", errno);
+    return -1;
+  }
+  struct stat st;
+  mode_t perms;
+  if (::stat(name.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode)) return IFileOpen(name, kFileWrite);
+    if (::access(name.c_str(), W_OK) != 0) {
+      Record(1, "IFileOpen", errno);
+      return -1;
+    }
+    // A link is followed, so that the file it names is replaced.
+    if (char* real = ::realpath(name.c_str(), nullptr)) {
+      name = real;
+      std::free(real);
+    }
+    perms = st.st_mode & 07777;
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    perms = 0666 & ~mask;
+  }
+  const std::size_t slash = name.rfind('/');
+  std::string temp = slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+  temp += '.';
+  temp += slash == std::string::npos ? name : name.substr(slash + 1);
+  temp += ".XXXXXX";
+  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) {
+    Record(1, "IFileOpen", errno);
+    return -1;
+  }
+  ::fchmod(fd, perms);
+  OpenFile f;
+  f.fd = fd;
+  f.tempPath = std::move(temp);
+  f.targetPath = std::move(name);
+  return Writing(std::move(f));
+}
+
+std::int64_t IFileSeek(int handle, std::int64_t offset, int origin) {
+  g_errno = 0;
+  OpenFile* f = Find(handle);
+  if (f == nullptr) {
+    Record(2, "IFileSeek", EBADF);
+    return -1;
+  }
+  if (f->writing && !Flush(*f)) {
+    Fail(*f, "IFileSeek");
+    return -1;
+  }
+  const int whence = origin == 2 ? SEEK_END : origin == 1 ? SEEK_CUR : SEEK_SET;
+  const off_t pos = ::lseek(f->fd, static_cast<off_t>(offset), whence);
+  if (pos < 0) {
+    Record(2, "IFileSeek", errno);
+    return -1;
+  }
+  return static_cast<std::int64_t>(pos);
+}
+
+int IFileReadChar(int handle, char* bytes, int count) {
+  g_errno = 0;
+  OpenFile* f = Find(handle);
+  if (f == nullptr) {
+    Record(2, "IFileReadChar", EBADF);
+    return 0;
+  }
+  int got = 0;
+  while (got < count) {
+    const ssize_t r = ::read(f->fd, bytes + got, static_cast<std::size_t>(count - got));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      Record(2, "IFileReadChar", errno);
+      break;
+    }
+    if (r == 0) break;
+    got += static_cast<int>(r);
+  }
+  return got;
+}
+
+int IFileWriteChar(int handle, const char* bytes, int count) {
+  g_errno = 0;
+  OpenFile* f = Find(handle);
+  if (f == nullptr || !f->writing) {
+    Record(2, "IFileWriteChar", EBADF);
+    return -1;
+  }
+  if (f->failed) {
+    Record(2, "IFileWriteChar", f->failedErrno);
+    return -1;
+  }
+  if (count <= 0) return count < 0 ? -1 : 0;
+  const std::size_t n = static_cast<std::size_t>(count);
+  if (f->used + n > kWriteBuffer) {
+    if (!Flush(*f)) {
+      Fail(*f, "IFileWriteChar");
+      return -1;
+    }
+  }
+  if (n >= kWriteBuffer) {
+    if (!WriteAll(f->fd, bytes, n)) {
+      Fail(*f, "IFileWriteChar");
+      return -1;
+    }
+    return count;
+  }
+  std::memcpy(f->buf.get() + f->used, bytes, n);
+  f->used += n;
+  return count;
+}
+
+void CloseFileHandle(int handle) {
+  g_errno = 0;
+  OpenFile* f = Find(handle);
+  if (f == nullptr) return;
+  if (f->writing && f->tempPath.empty() && !f->failed && !Flush(*f))
+    Record(2, "IFileWriteChar", errno);
+  Release(*f);
+}
+
+bool CommitFileHandle(int handle) {
+  g_errno = 0;
+  OpenFile* f = Find(handle);
+  if (f == nullptr) {
+    Record(2, "CloseFileHandle", EBADF);
+    return false;
+  }
+  if (f->failed) {
+    g_errno = f->failedErrno;
+    Release(*f);
+    return false;
+  }
+  if (f->writing && !Flush(*f)) {
+    Record(2, "IFileWriteChar", errno);
+    Release(*f);
+    return false;
+  }
+  if (f->tempPath.empty()) {
+    const bool ok = ::close(f->fd) == 0;
+    if (!ok) Record(2, "CloseFileHandle", errno);
+    *f = OpenFile{};
+    return ok;
+  }
+  // On the disk before the rename, so that the target is never left empty.
+  int err = ::fsync(f->fd) != 0 ? errno : 0;
+  if (::close(f->fd) != 0 && err == 0) err = errno;
+  if (err != 0) {
+    Record(2, "CloseFileHandle", err);
+    ::unlink(f->tempPath.c_str());
+    *f = OpenFile{};
+    return false;
+  }
+  if (::rename(f->tempPath.c_str(), f->targetPath.c_str()) != 0) {
+    Record(2, "CloseFileHandle", errno);
+    ::unlink(f->tempPath.c_str());
+    *f = OpenFile{};
+    return false;
+  }
+  *f = OpenFile{};
+  return true;
+}
+
+int LastFileErrno() { return g_errno; }
+
+}  // namespace kit
