@@ -1,0 +1,34 @@
+// Fixed-length, blank-padded texts as the utility library keeps them.
+// Internal to util/.
+#pragma once
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace fixedtext {
+
+// The text up to its last non-blank character (only blanks count, not tabs
+// or NULs).
+inline std::string_view TrimRight(std::string_view s) {
+  const std::size_t n = s.find_last_not_of(' ');
+  return n == std::string_view::npos ? std::string_view() : s.substr(0, n + 1);
+}
+
+// Writes s into out[0..len), blank padded or cut.
+inline void Put(char* out, std::size_t len, std::string_view s) {
+  const std::size_t n = std::min(len, s.size());
+  std::memcpy(out, s.data(), n);
+  std::memset(out + n, ' ', len - n);
+}
+
+// s as a text of exactly len characters.
+inline std::string Fixed(std::string_view s, std::size_t len) {
+  std::string out(len, ' ');
+  s = s.substr(0, std::min(len, s.size()));
+  out.replace(0, s.size(), s);
+  return out;
+}
+
+}  // namespace fixedtext
