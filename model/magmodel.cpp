@@ -48,6 +48,74 @@ void SetConstants(ModelState& s) {
   }
 }
 
+// The sums over degrees 1 to 12 and their orders, each term in turn: the
+// Legendre functions when the point is new, the time-adjusted coefficients
+// when the time is new, then the term's share of Br, Bt and Bp. The two
+// choices are made once per call, outside the loops.
+template <bool kNewPoint, bool kNewTime>
+void Sum(ModelState& s, double ct, double st, double aor, double dt, double& brOut, double& btOut,
+         double& bpOut) {
+  auto& P = s.Legendre;
+  auto& dP = s.LegendreDeriv;
+  auto& TC = s.TimeCoef;
+  const auto& K = s.RecursionConst;
+  const auto& C = s.GaussCoef;
+  const auto& CD = s.SecularCoef;
+  const double* cm = s.CosMLon;
+  const double* sm = s.SinMLon;
+  double br = 0, bt = 0, bp = 0;
+  double ar = aor * aor * aor;
+  for (int n = 1; n <= kMaxDegree; ++n) {
+    if (n > 1) ar *= aor;
+    const double df = s.DegreeFactor[n];
+    // One term of the sums; the orders come in turn, 0 to n.
+    auto term = [&](int m) {
+      if constexpr (kNewTime) {
+        TC[n][m] = C[n][m] + dt * CD[n][m];
+        if (m != 0) TC[m - 1][n] = C[m - 1][n] + dt * CD[m - 1][n];
+      }
+      const double par = ar * P[n][m];
+      double t1, t2;
+      if (m == 0) {
+        t1 = TC[n][0] * cm[0];
+        t2 = TC[n][0] * sm[0];
+      } else {
+        const double g = TC[n][m], h = TC[m - 1][n];
+        t1 = g * cm[m] + h * sm[m];
+        t2 = g * sm[m] - h * cm[m];
+      }
+      bt = bt - ar * t1 * dP[n][m];
+      bp = bp + s.OrderFactor[m] * t2 * par;
+      br = br + df * t1 * par;
+    };
+    if constexpr (kNewPoint) {
+      if (n == 1) {
+        P[1][0] = ct * P[0][0];
+        dP[1][0] = ct * dP[0][0] - st * P[0][0];
+      }
+    }
+    if (n == 1) term(0);
+    for (int m = n == 1 ? 1 : 0; m < n; ++m) {
+      if constexpr (kNewPoint) {
+        // For m = n-1, P(n-2, m) lies above the diagonal: the recursion reads
+        // it as zero, which it is, since the tables start at zero and nothing
+        // else writes there.
+        P[n][m] = ct * P[n - 1][m] - K[n][m] * P[n - 2][m];
+        dP[n][m] = ct * dP[n - 1][m] - st * P[n - 1][m] - K[n][m] * dP[n - 2][m];
+      }
+      term(m);
+    }
+    if constexpr (kNewPoint) {
+      P[n][n] = st * P[n - 1][n - 1];
+      dP[n][n] = st * dP[n - 1][n - 1] + ct * P[n - 1][n - 1];
+    }
+    term(n);
+  }
+  brOut = br;
+  btOut = bt;
+  bpOut = bp;
+}
+
 }  // namespace
 
 const ModelState& State() { return g_state; }
@@ -166,66 +234,25 @@ void ComputeField(double altitude, double latitude, double longitude, double tim
   const double sa = kC2 * cp * sp / (r * d);
   const double aor = kRe / r;
 
-  auto& P = s.Legendre;
-  auto& dP = s.LegendreDeriv;
-  const auto& K = s.RecursionConst;
-  if (!(altitude == s.LastAlt && latitude == s.LastLat)) {
-    for (int n = 1; n <= kMaxDegree; ++n) {
-      for (int m = 0; m < n; ++m) {
-        if (n == 1) {  // m = 0
-          P[1][0] = ct * P[0][0];
-          dP[1][0] = ct * dP[0][0] - st * P[0][0];
-        } else {
-          // P(n-2, m) for m = n-1 lies above the diagonal and stays zero: the
-          // tables start at zero and nothing else writes there.
-          P[n][m] = ct * P[n - 1][m] - K[n][m] * P[n - 2][m];
-          dP[n][m] = ct * dP[n - 1][m] - st * P[n - 1][m] - K[n][m] * dP[n - 2][m];
-        }
-      }
-      P[n][n] = st * P[n - 1][n - 1];
-      dP[n][n] = st * dP[n - 1][n - 1] + ct * P[n - 1][n - 1];
-    }
-  }
-
-  if (time != s.LastTime) {
-    // Every slot but (0, 0) is a coefficient: the lower triangle holds g,
-    // the strict upper triangle h.
-    double* tc = &s.TimeCoef[0][0];
-    const double* c = &s.GaussCoef[0][0];
-    const double* cd = &s.SecularCoef[0][0];
-    for (int i = 1; i < kSize * kSize; ++i) tc[i] = c[i] + dt * cd[i];
+  double br = 0, bt = 0, bp = 0;
+  const bool newPoint = !(altitude == s.LastAlt && latitude == s.LastLat);
+  const bool newTime = time != s.LastTime;
+  if (newPoint) {
+    if (newTime) Sum<true, true>(s, ct, st, aor, dt, br, bt, bp);
+    else Sum<true, false>(s, ct, st, aor, dt, br, bt, bp);
+  } else {
+    if (newTime) Sum<false, true>(s, ct, st, aor, dt, br, bt, bp);
+    else Sum<false, false>(s, ct, st, aor, dt, br, bt, bp);
   }
 
   const auto& TC = s.TimeCoef;
-  const double* cm = s.CosMLon;
-  const double* sm = s.SinMLon;
-  double br = 0, bt = 0, bp = 0, bpp = 0;
-  double ar = aor * aor * aor;
-  for (int n = 1; n <= kMaxDegree; ++n) {
-    if (n > 1) ar *= aor;
-    const double df = s.DegreeFactor[n];
-    {
-      const double par = ar * P[n][0];
-      const double t1 = TC[n][0] * cm[0];
-      const double t2 = TC[n][0] * sm[0];
-      bt = bt - ar * t1 * dP[n][0];
-      bp = bp + s.OrderFactor[0] * t2 * par;
-      br = br + df * t1 * par;
-    }
-    for (int m = 1; m <= n; ++m) {
-      const double par = ar * P[n][m];
-      const double g = TC[n][m], h = TC[m - 1][n];
-      const double t1 = g * cm[m] + h * sm[m];
-      const double t2 = g * sm[m] - h * cm[m];
-      bt = bt - ar * t1 * dP[n][m];
-      bp = bp + s.OrderFactor[m] * t2 * par;
-      br = br + df * t1 * par;
-    }
-  }
-
+  const auto& K = s.RecursionConst;
+  double bpp = 0, ar;
   if (st == 0.0) {
     // At the poles the east component comes from the pole values.
     double* pp = s.PoleLegendre;
+    const double* sm = s.SinMLon;
+    const double* cm = s.CosMLon;
     ar = aor * aor * aor;
     for (int n = 1; n <= kMaxDegree; ++n) {
       if (n > 1) ar *= aor;

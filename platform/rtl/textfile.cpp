@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -58,6 +59,18 @@ long ReadInto(Unit& u) {
   u.end += static_cast<std::size_t>(r);
   return static_cast<long>(r);
 }
+
+// Character classes of free-form reading.
+enum : unsigned char { kOrdinary, kBlank, kComma, kSlash, kLf, kCr };
+constexpr auto kClass = [] {
+  std::array<unsigned char, 256> t{};
+  t[' '] = kBlank;
+  t[','] = kComma;
+  t['/'] = kSlash;
+  t['\n'] = kLf;
+  t['\r'] = kCr;
+  return t;
+}();
 
 bool IsDigit(char c) { return static_cast<unsigned>(c - '0') <= 9; }
 
@@ -307,25 +320,51 @@ int ListRead::LineEndLength() {
 
 ListRead::Next ListRead::NextValue() {
   for (;;) {
-    const int c = Peek();
-    if (c < 0) {
+    const char* q = p_;
+    while (q != end_ && *q == ' ') ++q;
+    p_ = q;
+    if (q == end_) {
+      if (More()) continue;
       if (status_ == IoStatus::Ok) status_ = IoStatus::End;
       return Next::End;
     }
-    if (c == ' ') {
-      ++p_;
-    } else if (c == ',') {
-      ++p_;
-      if (!afterValue_) return Next::Empty;
-      afterValue_ = false;
-    } else if (c == '/') {
-      ++p_;
-      return Next::Slash;
-    } else if (const int le = LineEndLength(); le > 0) {
-      p_ += le;
-    } else {
-      return Next::Value;
+    switch (kClass[static_cast<unsigned char>(*q)]) {
+      case kComma:
+        ++p_;
+        if (!afterValue_) return Next::Empty;
+        afterValue_ = false;
+        break;
+      case kSlash:
+        ++p_;
+        return Next::Slash;
+      case kLf:
+        ++p_;
+        break;
+      case kCr:
+        if (LineEndLength() == 0) return Next::Value;
+        p_ += 2;
+        break;
+      default:
+        return Next::Value;
     }
+  }
+}
+
+// Moves p_ to the end of the unquoted value that starts there: the next
+// blank, comma, slash, line end or the end of the source.
+void ListRead::SkipUnquoted() {
+  const char* q = p_;
+  for (;;) {
+    while (q != end_ && kClass[static_cast<unsigned char>(*q)] == kOrdinary) ++q;
+    p_ = q;
+    if (q == end_) {
+      if (!More()) return;
+    } else if (*q != '\r' || LineEndLength() == 2) {
+      return;
+    } else {
+      ++p_;  // a CR that is not part of a line end
+    }
+    q = p_;
   }
 }
 
@@ -347,13 +386,7 @@ bool ListRead::Number(const char*& begin, const char*& end) {
     return false;
   }
   keep_ = p_;
-  for (;;) {
-    if (p_ == end_ && !More()) break;
-    const char c = *p_;
-    if (c == ' ' || c == ',' || c == '/' || c == '\n') break;
-    if (c == '\r' && LineEndLength() == 2) break;
-    ++p_;
-  }
+  SkipUnquoted();
   begin = keep_;
   end = p_;
   keep_ = nullptr;

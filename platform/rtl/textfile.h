@@ -87,6 +87,7 @@ class ListRead {
   bool More();
   int Peek() { return (p_ != end_ || More()) ? static_cast<unsigned char>(*p_) : -1; }
   int LineEndLength();
+  void SkipUnquoted();
   bool Number(const char*& begin, const char*& end);
   void Word(char* field, std::size_t len);
   void Fail(IoStatus status) { status_ = status; }

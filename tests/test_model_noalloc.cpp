@@ -1,0 +1,62 @@
+// Loading a model, the field synthesis and reading a unit allocate nothing
+// on the heap.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "model/magmodel.h"
+#include "platform/rtl/textfile.h"
+
+namespace {
+std::atomic<long> g_allocations{0};
+}
+
+[[gnu::noinline]] void* operator new(std::size_t n) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+TEST(NoAllocationTest, LoadAndSynthesis) {
+  const std::string path = QUELMAR_SOURCE_DIR "/data/WMM2025.COF";
+  const long before = g_allocations.load();
+  const double epoch = MAGMODELMOD::LoadCoefficients(path);
+  double dec, dip, f, gv;
+  for (int i = 0; i < 50; ++i) {
+    // new point and time, new point, new time, the same again
+    MAGMODELMOD::ComputeField(i, -88.0 + 3.5 * i, -170.0 + 7 * i, 2025.0 + 0.1 * i, dec, dip, f, gv, epoch);
+    MAGMODELMOD::ComputeField(i + 1, -88.0 + 3.5 * i, -170.0 + 7 * i, 2025.0 + 0.1 * i, dec, dip, f, gv, epoch);
+    MAGMODELMOD::ComputeField(i + 1, -88.0 + 3.5 * i, -170.0 + 7 * i, 2026.0 + 0.1 * i, dec, dip, f, gv, epoch);
+    MAGMODELMOD::ComputeField(i + 1, -88.0 + 3.5 * i, -170.0 + 7 * i, 2026.0 + 0.1 * i, dec, dip, f, gv, epoch);
+  }
+  MAGMODELMOD::ComputeField(0, 90, 0, 2025.0, dec, dip, f, gv, epoch);
+  EXPECT_EQ(g_allocations.load() - before, 0);
+}
+
+TEST(NoAllocationTest, UnitOpenReadRewindClose) {
+  const std::string path = QUELMAR_SOURCE_DIR "/data/WMM2020.COF";
+  const long before = g_allocations.load();
+  ASSERT_EQ(rtl::OpenUnit(3, path), 0);
+  char line[260];
+  ASSERT_EQ(rtl::ReadLine(3, line, sizeof line), rtl::IoStatus::Ok);
+  int records = 0;
+  for (;;) {
+    rtl::ListRead r(3);
+    char c[1];
+    if (!r.Item(c, 1)) break;
+    ++records;
+  }
+  rtl::RewindUnit(3);
+  rtl::CloseUnit(3);
+  EXPECT_EQ(g_allocations.load() - before, 0);
+  EXPECT_EQ(records, 92);  // 90 records and the two lines of nines
+}
+
+}  // namespace
