@@ -2,26 +2,10 @@
 // benchmark also reports the heap allocations per call (expected: 0).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 
 #include "model/magmodel.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-// Out of line, so that the compiler does not pair an inlined malloc or free
-// with the other side of a new or delete.
-[[gnu::noinline]] void* operator new(std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/test_model_alloccount.h"
 
 namespace {
 

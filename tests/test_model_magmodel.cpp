@@ -60,32 +60,23 @@ struct Published {
   bool gvDefined;
 };
 
-std::vector<Published> ReadWmm2025Values() {
+// Reads a table of published values whose columns are, in this order, the
+// given fields (the grid variation may be NaN); later columns are ignored.
+std::vector<Published> ReadPublished(const std::string& file, const std::vector<double Published::*>& columns) {
   std::vector<Published> out;
-  std::ifstream in(kTestData + "WMM2025_TEST_VALUES.txt");
+  std::ifstream in(kTestData + file);
   std::string line;
   while (std::getline(in, line)) {
     if (line.empty() || line[0] == '#') continue;
     std::istringstream ss(line);
     Published p{};
-    std::string gv;
-    ss >> p.date >> p.alt >> p.lat >> p.lon >> p.x >> p.y >> p.z >> p.h >> p.f >> p.dip >> p.dec >> gv;
-    p.gvDefined = gv != "NaN";
-    if (p.gvDefined) p.gv = std::stod(gv);
-    out.push_back(p);
-  }
-  return out;
-}
-
-std::vector<Published> ReadWmm2020Values() {
-  std::vector<Published> out;
-  std::ifstream in(kTestData + "WMM2020_TEST_VALUES_SAMPLE.txt");
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream ss(line);
-    Published p{};
-    ss >> p.date >> p.alt >> p.lat >> p.lon >> p.dec >> p.dip >> p.h >> p.x >> p.y >> p.z >> p.f;
+    p.gvDefined = true;
+    for (double Published::*field : columns) {
+      std::string word;
+      ss >> word;
+      if (word == "NaN") p.gvDefined = false;
+      else p.*field = std::stod(word);
+    }
     out.push_back(p);
   }
   return out;
@@ -118,9 +109,19 @@ void CheckPublished(const std::string& cof, const std::vector<Published>& values
   }
 }
 
-TEST(PublishedValuesTest, Wmm2025) { CheckPublished("WMM2025.COF", ReadWmm2025Values(), true); }
+TEST(PublishedValuesTest, Wmm2025) {
+  using P = Published;
+  const auto values = ReadPublished("WMM2025_TEST_VALUES.txt", {&P::date, &P::alt, &P::lat, &P::lon, &P::x, &P::y,
+                                                                &P::z, &P::h, &P::f, &P::dip, &P::dec, &P::gv});
+  CheckPublished("WMM2025.COF", values, true);
+}
 
-TEST(PublishedValuesTest, Wmm2020) { CheckPublished("WMM2020.COF", ReadWmm2020Values(), false); }
+TEST(PublishedValuesTest, Wmm2020) {
+  using P = Published;
+  const auto values = ReadPublished("WMM2020_TEST_VALUES_SAMPLE.txt", {&P::date, &P::alt, &P::lat, &P::lon, &P::dec,
+                                                                       &P::dip, &P::h, &P::x, &P::y, &P::z, &P::f});
+  CheckPublished("WMM2020.COF", values, false);
+}
 
 // -- Loading ---------------------------------------------------------------
 

@@ -201,6 +201,8 @@ const std::vector<UnitCase> kUnitCases = {
     {"comma first on a line", "a\n,b\n/c\n'd'e\n", {{"w1", "a"}, {"w1", "#", kOk, 0}, {"w1", "#", kOk, 0},
                                                     {"w1", "d"}, {"w1", "#", kEnd, 0}}},
     {"empty lines before a value", "\n\n  x\ny", {{"w1", "x"}, {"w1", "y"}}},
+    {"records among empty and blank lines", "x\n\n   \ny", {{"w1", "x"}, {"w1", "y"}, {"w1", "#", kEnd, 0}}},
+    {"comment lines", "#a\n  #b\nc", {{"w1", "#"}, {"w1", "#"}, {"w1", "c"}, {"w1", "#", kEnd, 0}}},
     {"quoted value over two lines counts once", "'a\nb'\nc", {{"w1", "a"}, {"w1", "c"}}},
     {"CR LF lines", "1 2\r\n3\r\n", {{"i", "1"}, {"i", "3"}, {"i", "7777", kEnd, 0}}},
 };

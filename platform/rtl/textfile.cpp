@@ -178,6 +178,10 @@ bool ParseReal(const char* b, const char* e, T& out) {
   return true;
 }
 
+bool Parse(const char* b, const char* e, std::int32_t& v) { return ParseInt(b, e, v); }
+bool Parse(const char* b, const char* e, double& v) { return ParseReal(b, e, v); }
+bool Parse(const char* b, const char* e, float& v) { return ParseReal(b, e, v); }
+
 }  // namespace
 
 // Units -----------------------------------------------------------------
@@ -399,32 +403,19 @@ bool ListRead::Number(const char*& begin, const char*& end) {
   return true;
 }
 
-bool ListRead::Item(std::int32_t& value) {
+template <class T>
+bool ListRead::Scalar(T& value) {
   const char *b, *e;
   if (Number(b, e)) {
-    if (ParseInt(b, e, value)) ++values_;
+    if (Parse(b, e, value)) ++values_;
     else Fail(IoStatus::Error);
   }
   return status_ == IoStatus::Ok;
 }
 
-bool ListRead::Item(double& value) {
-  const char *b, *e;
-  if (Number(b, e)) {
-    if (ParseReal(b, e, value)) ++values_;
-    else Fail(IoStatus::Error);
-  }
-  return status_ == IoStatus::Ok;
-}
-
-bool ListRead::Item(float& value) {
-  const char *b, *e;
-  if (Number(b, e)) {
-    if (ParseReal(b, e, value)) ++values_;
-    else Fail(IoStatus::Error);
-  }
-  return status_ == IoStatus::Ok;
-}
+bool ListRead::Item(std::int32_t& value) { return Scalar(value); }
+bool ListRead::Item(double& value) { return Scalar(value); }
+bool ListRead::Item(float& value) { return Scalar(value); }
 
 bool ListRead::Item(char* field, std::size_t len) {
   Word(field, len);

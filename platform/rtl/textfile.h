@@ -18,7 +18,9 @@ inline constexpr int kMaxUnit = 99;
 enum class IoStatus { Ok, End, Error };
 
 // Opens an existing file read-only as `unit`. Returns 0, or the errno of the
-// failure (the unit then stays closed). A unit that is open is closed first.
+// failure (the unit then stays closed; a directory gives EISDIR, a unit
+// number outside 0 to 99 EBADF). The path is used as it stands, trailing
+// blanks included. A unit that is open is closed first.
 int OpenUnit(int unit, std::string_view path);
 
 // Opens as OpenUnit does, or ends the program through FatalIoError naming
@@ -89,6 +91,8 @@ class ListRead {
   int LineEndLength();
   void SkipUnquoted();
   bool Number(const char*& begin, const char*& end);
+  template <class T>
+  bool Scalar(T& value);
   void Word(char* field, std::size_t len);
   void Fail(IoStatus status) { status_ = status; }
 
