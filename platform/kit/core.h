@@ -16,8 +16,10 @@
 
 namespace kit {
 
-// Column types, by the kit's type numbers.
+// Column types, by the kit's type numbers (kColOther: a template control of
+// another class).
 enum ColumnKind : int {
+  kColOther = 0,
   kColString = 4,
   kColInteger = 5,
   kColReal = 6,
@@ -30,6 +32,26 @@ enum ColumnKind : int {
 inline constexpr double kEmptyDouble = -999.0;
 inline constexpr int kEmptyInteger = -999;
 inline constexpr const char* kDefaultRealFormat = "(G15.5E2)";
+inline constexpr const char* kIntegerFormat = "(I11)";
+
+// Result codes the kit records as its last error.
+inline constexpr int kErrNoSuchDialog = 1004;  // no resource or no loaded dialog of that number
+inline constexpr int kErrNoDialog = 1005;      // no dialog currently selected
+inline constexpr int kErrBadField = 1006;      // no such field, a field of another type, a cell outside the grid
+inline constexpr int kErrOutOfRange = 1009;    // a value outside what the field takes
+inline constexpr int kErrDirChange = 1;        // the working directory cannot be changed
+
+// Style bits of an ISSGRID control.
+inline constexpr std::uint32_t kGridNumberedLabels = 0x8;
+inline constexpr std::uint32_t kGridNotifyCurrentCell = 0x20;
+inline constexpr std::uint32_t kGridNotifyContents = 0x40;
+inline constexpr std::uint32_t kGridTitles = 0x200;
+inline constexpr std::uint32_t kGridLabels = 0x400;
+
+struct Dialog;
+
+// The nearest 32-bit integer (NaN gives 0; beyond the range, its end).
+int NearestInteger(double value);
 
 enum class Align { Left, Centre, Right };
 
@@ -39,11 +61,16 @@ struct Column {
   std::string title;
   int widthDu = 50;           // dialog units of the column template
   Align align = Align::Left;
-  std::string format;         // real/double: current format; empty = default
+  std::string format;         // real/double: current format (kDefaultRealFormat when the template has none)
   int caseOption = 0;         // string: 0 none, 1 upper, 2 lower
   double rangeMin = 0.0, rangeMax = -1.0;  // no range while max < min
   int maxTextLength = 512;
   std::vector<std::string> menuItems;  // menu columns
+
+  bool numeric() const { return kind == kColInteger || kind == kColReal || kind == kColDouble; }
+  // The value as a cell of this column holds it: integer columns the nearest
+  // 32-bit integer, real columns the nearest 32-bit real.
+  double Fit(double value) const;
 };
 
 struct Cell {
@@ -58,14 +85,19 @@ struct Cell {
 
 struct Grid {
   int controlId = 0;
+  Dialog* dialog = nullptr;   // the dialog that holds the grid
   std::vector<Column> columns;
   int maxRows = 0;
   int rowsInUse = 0;
-  std::vector<Cell> cells;    // maxRows-independent: rowsInUse x columns, row major
+  // Row major, columns per row; at least rowsInUse rows. Rows taken out of
+  // use keep their cells, so a row brought back shows them again.
+  std::vector<Cell> cells;
   std::vector<std::string> rowLabels;  // empty text = none; shown as the number when numbered
   bool hasTitles = false;     // style 0x200
   bool hasLabels = false;     // style 0x400
   bool numberedLabels = false;  // style 0x8
+  bool notifyCurrentCell = false;  // style 0x20: field-changed message when the user moves
+  bool notifyContents = false;     // style 0x40: field-changed message when the user edits
   int labelWidthDu = 0;
   std::string cornerTitle;
   int lineColour = -1;
@@ -75,8 +107,14 @@ struct Grid {
   bool fontItalic = false;
   int currentColumn = 1, currentRow = 1;
   int firstVisibleRow = 1, visibleRows = 20;  // kept up to date by the face
+  // 0 nothing pending; 1 changed and the face told; 2 changed while
+  // repainting was suspended, the face not yet told.
+  int repaintState = 0;
 
+  int columnCount() const { return static_cast<int>(columns.size()); }
+  int storedRows() const { return columns.empty() ? 0 : static_cast<int>(cells.size() / columns.size()); }
   Cell& At(int column, int row);  // 1-based; grows storage as needed
+  const Cell* Find(int column, int row) const;  // 1-based; nullptr outside the storage
 };
 
 struct Control {
@@ -93,6 +131,7 @@ struct Dialog {
   DialogTemplate tmpl;
   std::string caption;
   int icon = 0;
+  std::int64_t handle = 0;               // stable, non-zero, one per loaded dialog
   bool shown = false;
   bool resizable = false;
   int stretchControl = 0;                // extension data [Dialog]
@@ -114,6 +153,9 @@ class Face {
   virtual void ListChanged(Dialog&, Control&) {}
   // A batch of grid changes is pending; the face repaints once, later.
   virtual void GridChanged(Dialog&, Grid&) {}
+  // A batch of changes has ended (the program waits, shows a box or a file
+  // dialog, or resumes repainting): a face that paints on request paints now.
+  virtual void FlushRepaints() {}
   virtual void CurrentCellChanged(Dialog&, Grid&) {}
   // Blocks until the queue holds a message (processing window events).
   virtual void WaitUntilMessage() = 0;
@@ -129,9 +171,20 @@ struct Message {
   WIN_MESSAGE record;
 };
 
+struct RootWindow {
+  bool open = false;
+  bool hidden = false;
+  std::string title;
+  std::string className = "WKorvenDale";
+};
+
 class Core {
  public:
   static Core& Get();
+
+  // Back to the state after start: no dialog, empty queue, no error, the
+  // default message switches. Registered resources and the face stay.
+  void Reset();
 
   void SetFace(Face* face);
   Face* face() const { return face_; }
@@ -140,6 +193,15 @@ class Core {
   void RegisterDialog(DialogTemplate tmpl, std::string extensionData);
   void RegisterIcon(int id, std::string svg);
   const std::string* Icon(int id) const;
+  // Extension data of that number; nullptr when none is registered.
+  const DialogTemplate* Template(int id) const;
+  const std::string* ExtensionData(int id) const;
+
+  // Dialogs. Load creates the dialog from its resource and makes it current
+  // (false: no such resource); a dialog already loaded is loaded anew.
+  bool LoadDialog(int id, int parentId);
+  void UnloadDialog(Dialog& dialog);
+  void Select(Dialog& dialog) { current_ = &dialog; }
 
   // Message switches and queue.
   bool MessageEnabled(int type) const;
@@ -157,27 +219,36 @@ class Core {
   void MoveCurrentCell(int grid, int column, int row);
 
   Dialog* current() { return current_; }
+  bool AnyDialogShown() const;
   Dialog* FindDialog(int id);
   Grid* FindGrid(int control);  // in the current dialog
+  Grid* FindAnyGrid(int control);  // the current dialog first, then every loaded one
+
+  // Repaint batching: a change tells the face once per batch; EndBatch
+  // closes the batch. While repainting is suspended changes are only marked.
+  void GridChanged(Grid& grid);
+  void EndBatch();
+  void SuspendRepaint() { repaintSuspended = true; }
+  void ResumeRepaint();
 
   void Record(int code, std::string_view routine);
   KitError lastError;
 
   bool repaintSuspended = false;
   int lastFileDialogOk = 0;
+  RootWindow root;
 
  private:
+  Core();
   Face* face_ = nullptr;
   Dialog* current_ = nullptr;
   std::vector<std::unique_ptr<Dialog>> dialogs_;
   std::deque<Message> queue_;
   bool switches_[kMsgTypeCount + 1] = {};
+  std::int64_t nextHandle_ = 0x10000;
   struct Resource { DialogTemplate tmpl; std::string ext; };
   std::vector<Resource> resources_;
   std::vector<std::pair<int, std::string>> icons_;
-  friend void ::WDialogLoad(int, std::optional<int>, std::optional<int>);
-  friend void ::WDialogUnload(std::optional<int>);
-  friend void ::WDialogSelect(int);
 };
 
 }  // namespace kit

@@ -45,6 +45,9 @@ void WDialogShow(std::optional<int> x, std::optional<int> y, std::optional<int> 
 void WDialogSelect(int id);
 void WDialogUnload(std::optional<int> id = {});
 void WDialogTitle(std::string_view text, std::optional<int> icon = {});
+// A handle of the current dialog: stable and non-zero for as long as the
+// dialog is loaded; 0 when no dialog is current.
+std::int64_t WDialogHandle();
 void WaitForMessage(int& type, WIN_MESSAGE& message);
 
 void WDialogAddMenuItem(int field, std::string_view text);
