@@ -112,18 +112,30 @@ void NonFinite(char* out, int w, double v) {
   }
 }
 
+// A finite, non-negative double as m * 2**k with m an integer below 2**53.
+struct Binary {
+  std::uint64_t m;
+  int k;
+};
+
+Binary Decompose(double a) {
+  const auto bits = std::bit_cast<std::uint64_t>(a);
+  const auto biased = static_cast<int>(bits >> 52 & 0x7ff);
+  const std::uint64_t frac = bits & ((std::uint64_t{1} << 52) - 1);
+  if (biased == 0) return {frac, -1074};
+  return {frac | std::uint64_t{1} << 52, biased - 1075};
+}
+
 // True when a (positive) lies exactly halfway between two multiples of
 // 10**-p. With a = m * 2**k and m odd, a * 10**p = m * 5**p * 2**(k+p) is
 // an odd number of halves exactly when k = -(p+1), and for p < 0 when also
 // 5**-p divides m.
 bool IsHalfway(double a, int p) {
-  int exp2 = 0;
-  const double frac = std::frexp(a, &exp2);
-  auto m = static_cast<std::uint64_t>(std::ldexp(frac, 53));
+  auto [m, k] = Decompose(a);
   if (m == 0) return false;
   const int tz = std::countr_zero(m);
   m >>= tz;
-  if (exp2 - 53 + tz != -(p + 1)) return false;
+  if (k + tz != -(p + 1)) return false;
   if (p >= 0) return true;
   std::uint64_t pow5 = 1;
   for (int i = 0; i < -p; ++i) {
@@ -131,6 +143,53 @@ bool IsHalfway(double a, int p) {
     pow5 *= 5;
   }
   return m % pow5 == 0;
+}
+
+__extension__ typedef unsigned __int128 Uint128;
+
+constexpr std::uint64_t kPow5[28] = {
+    1ULL, 5ULL, 25ULL, 125ULL, 625ULL, 3125ULL, 15625ULL, 78125ULL, 390625ULL, 1953125ULL,
+    9765625ULL, 48828125ULL, 244140625ULL, 1220703125ULL, 6103515625ULL, 30517578125ULL,
+    152587890625ULL, 762939453125ULL, 3814697265625ULL, 19073486328125ULL, 95367431640625ULL,
+    476837158203125ULL, 2384185791015625ULL, 11920928955078125ULL, 59604644775390625ULL,
+    298023223876953125ULL, 1490116119384765625ULL, 7450580596923828125ULL};
+
+// The fixed-point text of a (positive, finite) with d decimals, rounded
+// exactly, halfway away from zero: a * 10**d = m * 5**d / 2**s in 128-bit
+// integers. Covers the values a grid shows (below about 2**53 / 10**d);
+// returns the length, or 0 when the value is out of that range.
+int FastFixed(double a, int d, char* out) {
+  if (d >= 28) return 0;
+  const auto [m, k] = Decompose(a);
+  const int s = -(k + d);
+  if (s <= 0) return 0;
+  std::uint64_t q = 0;
+  if (s < 128) {
+    const Uint128 n = static_cast<Uint128>(m) * kPow5[d];
+    Uint128 whole = n >> s;
+    const Uint128 rest = n - (whole << s);
+    if (rest >= static_cast<Uint128>(1) << (s - 1)) ++whole;
+    if (whole >> 64) return 0;
+    q = static_cast<std::uint64_t>(whole);
+  }  // else a * 10**d is below 2**-11: it rounds to zero
+  char digits[24];
+  const int nd = static_cast<int>(std::to_chars(digits, digits + sizeof digits, q).ptr - digits);
+  char* p = out;
+  if (nd <= d) {
+    *p++ = '0';
+    *p++ = '.';
+    std::memset(p, '0', static_cast<std::size_t>(d - nd));
+    p += d - nd;
+    std::memcpy(p, digits, static_cast<std::size_t>(nd));
+    p += nd;
+  } else {
+    std::memcpy(p, digits, static_cast<std::size_t>(nd - d));
+    p += nd - d;
+    *p++ = '.';
+    std::memcpy(p, digits + (nd - d), static_cast<std::size_t>(d));
+    p += d;
+  }
+  return static_cast<int>(p - out);
 }
 
 // Adds one unit in the last digit of the decimal text [begin, end), passing
@@ -154,17 +213,20 @@ void WriteF(char* out, int w, int d, double v) {
   if (!std::isfinite(v)) return NonFinite(out, w, v);
   const bool neg = std::signbit(v);
   const double a = std::fabs(v);
-  // A halfway case goes away from zero: its one more decimal is exact and
-  // is a 5, which is dropped and rounded up.
-  const bool halfway = IsHalfway(a, d);
   char buf[kMaxWidth + 340];
   char* text = buf + 1;
-  auto r = std::to_chars(text, buf + sizeof buf - 1, a, std::chars_format::fixed, d + halfway);
-  if (r.ec != std::errc()) return Stars(out, w);
-  char* end = r.ptr;
-  if (halfway) text = RoundUp(text, --end);
-  if (d == 0 && !halfway) *end++ = '.';  // F editing always shows the point
-  int len = static_cast<int>(end - text);
+  int len = FastFixed(a, d, text);
+  if (len == 0) {
+    // A halfway case goes away from zero: its one more decimal is exact and
+    // is a 5, which is dropped and rounded up.
+    const bool halfway = IsHalfway(a, d);
+    auto r = std::to_chars(text, buf + sizeof buf - 1, a, std::chars_format::fixed, d + halfway);
+    if (r.ec != std::errc()) return Stars(out, w);
+    char* end = r.ptr;
+    if (halfway) text = RoundUp(text, --end);
+    if (d == 0 && !halfway) *end++ = '.';  // F editing always shows the point
+    len = static_cast<int>(end - text);
+  }
   if (len + neg > w && d > 0 && text[0] == '0') {
     ++text;  // the zero before the point is optional
     --len;
