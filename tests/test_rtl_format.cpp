@@ -29,18 +29,25 @@ std::string Field(std::string_view fmt, T value, std::size_t cap = 64) {
   return std::string(buf, static_cast<std::size_t>(n));
 }
 
-struct RealCase {
+template <typename T>
+struct Case {
   const char* fmt;
-  double value;
+  T value;
   const char* field;
 };
 
-class RealField : public testing::TestWithParam<RealCase> {};
+template <typename T>
+class FieldOf : public testing::TestWithParam<Case<T>> {
+ protected:
+  void Check() {
+    const Case<T>& c = this->GetParam();
+    EXPECT_EQ(Field(c.fmt, c.value), c.field) << c.fmt << " of " << c.value;
+  }
+};
 
-TEST_P(RealField, Writes) {
-  const RealCase& c = GetParam();
-  EXPECT_EQ(Field(c.fmt, c.value), c.field) << c.fmt << " of " << c.value;
-}
+using RealCase = Case<double>;
+using RealField = FieldOf<double>;
+TEST_P(RealField, Writes) { Check(); }
 
 INSTANTIATE_TEST_SUITE_P(FixedPoint, RealField, testing::Values(
     // The grid's own columns.
@@ -129,18 +136,9 @@ INSTANTIATE_TEST_SUITE_P(Exponent, RealField, testing::Values(
     RealCase{"(E9.2)", 99.5, " 0.10E+03"},
     RealCase{"(E12.2)", 9.96, "    0.10E+02"}));  // rounds up to the next exponent
 
-struct IntCase {
-  const char* fmt;
-  std::int64_t value;
-  const char* field;
-};
-
-class IntField : public testing::TestWithParam<IntCase> {};
-
-TEST_P(IntField, Writes) {
-  const IntCase& c = GetParam();
-  EXPECT_EQ(Field(c.fmt, c.value), c.field) << c.fmt << " of " << c.value;
-}
+using IntCase = Case<std::int64_t>;
+using IntField = FieldOf<std::int64_t>;
+TEST_P(IntField, Writes) { Check(); }
 
 INSTANTIATE_TEST_SUITE_P(Integers, IntField, testing::Values(
     IntCase{"(I11)", 2020, "       2020"},

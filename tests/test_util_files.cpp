@@ -50,15 +50,17 @@ bool Record(std::string_view name, int& index) {
 
 void RecordPath(std::string_view path, int& index) { Record(path, index); }
 
+void ResetVisits() {
+  g_seen.clear();
+  g_stopAfter = 0;
+  g_storeIndex = -1;
+}
+
 using Seen = std::vector<std::pair<std::string, int>>;
 
 class Scan : public testing::Test {
  protected:
-  void SetUp() override {
-    g_seen.clear();
-    g_stopAfter = 0;
-    g_storeIndex = -1;
-  }
+  void SetUp() override { ResetVisits(); }
   int Run(std::string_view pattern, std::optional<std::string_view> dir) {
     int count = -1;
     ScanDirFiles(pattern, Record, count, dir);
@@ -231,11 +233,7 @@ TEST(RecordsDeath, UnitNotOpenEndsTheProgram) {
 
 class Selection : public testing::Test {
  protected:
-  void SetUp() override {
-    g_seen.clear();
-    g_stopAfter = 0;
-    g_storeIndex = -1;
-  }
+  void SetUp() override { ResetVisits(); }
 };
 
 TEST_F(Selection, OnePath) {

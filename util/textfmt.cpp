@@ -164,19 +164,22 @@ void TrimZeros(std::string& text) {
   for (std::size_t k = i; k <= e; ++k) at(k) = ' ';
 }
 
-void ToUpperCase(std::string& text) {
+namespace {
+
+// Letters from..from+25 up to the last non-blank character move by 32 to
+// the other case; nothing else changes.
+void ChangeCase(std::string& text, char from, int by) {
   const std::size_t n = TrimRight(text).size();
   for (std::size_t i = 0; i < n; ++i) {
-    if (text[i] >= 'a' && text[i] <= 'z') text[i] = static_cast<char>(text[i] - 32);
+    if (text[i] >= from && text[i] <= from + 25) text[i] = static_cast<char>(text[i] + by);
   }
 }
 
-void ToLowerCase(std::string& text) {
-  const std::size_t n = TrimRight(text).size();
-  for (std::size_t i = 0; i < n; ++i) {
-    if (text[i] >= 'A' && text[i] <= 'Z') text[i] = static_cast<char>(text[i] + 32);
-  }
-}
+}  // namespace
+
+void ToUpperCase(std::string& text) { ChangeCase(text, 'a', -32); }
+
+void ToLowerCase(std::string& text) { ChangeCase(text, 'A', 32); }
 
 std::string ReplaceFirst(std::string_view text, std::string_view oldText, std::string_view newText) {
   constexpr std::size_t kLength = 512;
