@@ -1,0 +1,203 @@
+// The calculator in real windows on the offscreen platform: the model list,
+// typed rows calculated, an out-of-range cell in red, the grid cleared, and
+// the end without coefficient files.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QBrush>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "app/maindlg.h"
+#include "app/mainprogram.h"
+#include "platform/kit/core.h"
+#include "platform/kit/kit.h"
+#include "platform/kit/qt/qtface.h"
+#include "resources/resources.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int gArgc = 1;
+char gArg0[] = "test_qt_app";
+char* gArgv[] = {gArg0, nullptr};
+
+struct Folder {
+  Folder() {
+    std::string pattern = (fs::temp_directory_path() / "quelmar-qt-app-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    path = pattern;
+  }
+  ~Folder() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+  fs::path path;
+};
+
+void StartKit(const fs::path& programDir) {
+  kit::qt::Install(gArgc, gArgv);
+  static bool registered = false;
+  if (!registered) {
+    RegisterQuelmarResources();
+    registered = true;
+  }
+  MAINDLGMOD::SetProgramDirForTests(programDir.string());
+}
+
+// Steps run from a timer while the program's message loop runs; each step
+// waits until its condition holds. A script that never gets through ends
+// the dialog so that the test fails instead of hanging.
+class Script {
+ public:
+  struct Step {
+    std::function<bool()> ready;
+    std::function<void()> act;
+  };
+  explicit Script(std::vector<Step> steps) : steps_(std::move(steps)) {
+    timer_.setInterval(10);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
+    timer_.start();
+  }
+  bool Finished() const { return next_ == steps_.size(); }
+
+ private:
+  void Tick() {
+    if (next_ == steps_.size()) return;
+    if (++ticks_ > 3000) {
+      ADD_FAILURE() << "step " << next_ << " never became ready";
+      next_ = steps_.size() + 1;
+      timer_.stop();
+      kit::Core::Get().PressButton(2);
+      return;
+    }
+    if (!steps_[next_].ready()) return;
+    steps_[next_].act();
+    ++next_;
+    if (next_ == steps_.size()) timer_.stop();
+  }
+  std::vector<Step> steps_;
+  std::size_t next_ = 0;
+  int ticks_ = 0;
+  QTimer timer_;
+};
+
+QTableView* GridView() {
+  return qobject_cast<QTableView*>(kit::qt::ControlWidget(101, MAINDLGMOD::kGrid));
+}
+QPushButton* Button(int id) { return qobject_cast<QPushButton*>(kit::qt::ControlWidget(101, id)); }
+
+void Type(int row, int column, const QString& text) {
+  QAbstractItemModel* model = GridView()->model();
+  model->setData(model->index(row - 1, column - 1), text, Qt::EditRole);
+}
+QString Shown(int row, int column) {
+  QAbstractItemModel* model = GridView()->model();
+  return model->data(model->index(row - 1, column - 1), Qt::DisplayRole).toString();
+}
+bool ShownRed(int row, int column) {
+  QAbstractItemModel* model = GridView()->model();
+  const QVariant v = model->data(model->index(row - 1, column - 1), Qt::BackgroundRole);
+  return v.isValid() && v.value<QBrush>().color() == QColor(255, 0, 0);
+}
+const kit::Cell& CoreCell(int row, int column) {
+  return kit::Core::Get().FindGrid(MAINDLGMOD::kGrid)->At(column, row);
+}
+
+TEST(QtApp, ListsModelsCalculatesMarksAndClears) {
+  Folder folder;
+  for (const char* f : {"WMM2015.COF", "WMM2020.COF", "WMM2025.COF"}) {
+    fs::copy_file(fs::path(QUELMAR_SOURCE_DIR) / "data" / f, folder.path / f);
+  }
+  StartKit(folder.path);
+
+  Script script({
+      {[] { return kit::qt::DialogWidget(101) != nullptr && kit::qt::DialogWidget(101)->isVisible(); },
+       [] {
+         auto* list = qobject_cast<QComboBox*>(kit::qt::ControlWidget(101, MAINDLGMOD::kModelList));
+         ASSERT_NE(list, nullptr);
+         QStringList items;
+         for (int i = 0; i < list->count(); ++i) items << list->itemText(i);
+         EXPECT_EQ(items, (QStringList{QString::fromUtf8("自动选择球谐系数"),
+                                       "WMM-2025        11/13/2024", "WMM-2020        12/10/2019",
+                                       "WMM-2015        12/15/2014"}));
+         EXPECT_EQ(list->currentIndex(), 0);
+         const QString row1[] = {"10", "50", "0", "2022", "6", "15"};
+         const QString row2[] = {"500", "50", "0", "2022", "6", "15"};
+         for (int c = 1; c <= 6; ++c) {
+           Type(1, c, row1[c - 1]);
+           Type(2, c, row2[c - 1]);
+         }
+         Button(1012)->click();
+       }},
+      {[] { return CoreCell(1, 7).hasValue; },
+       [] {
+         for (int c = 7; c <= 12; ++c) EXPECT_FALSE(Shown(1, c).isEmpty()) << c;
+         EXPECT_TRUE(Shown(2, 7).isEmpty());
+         EXPECT_TRUE(ShownRed(2, 1));
+         EXPECT_FALSE(ShownRed(1, 1));
+         Button(1007)->click();
+       }},
+      {[] { return !CoreCell(1, 1).hasValue; },
+       [] {
+         for (int row : {1, 2}) {
+           for (int c = 1; c <= 12; ++c) EXPECT_TRUE(Shown(row, c).isEmpty()) << row << " " << c;
+         }
+         EXPECT_FALSE(ShownRed(2, 1));
+         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+         QApplication::sendEvent(kit::qt::DialogWidget(101), &escape);
+       }},
+  });
+  MainProgram();
+  EXPECT_TRUE(script.Finished());
+  EXPECT_EQ(kit::Core::Get().FindDialog(101), nullptr);
+  MAINDLGMOD::SetProgramDirForTests("");
+}
+
+// In the child of the death test: answers the message box and tells what
+// it said.
+void AnswerTheBox() {
+  auto* timer = new QTimer;
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, [] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) return;
+    std::fprintf(stderr, "box [%s] [%s] shown=%d\n", box->windowTitle().toUtf8().constData(),
+                 box->text().toUtf8().constData(),
+                 kit::qt::DialogWidget(101) != nullptr && kit::qt::DialogWidget(101)->isVisible());
+    box->accept();
+  });
+  timer->start();
+}
+
+TEST(QtAppDeathTest, NoCoefficientFileShowsTheBoxAndEndsWithZero) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  Folder folder;
+  std::ofstream(folder.path / "notes.txt") << "2020.0 WMM-2020 12/10/2019\n";
+  EXPECT_EXIT(
+      {
+        StartKit(folder.path);
+        AnswerTheBox();
+        MainProgram();
+        std::fprintf(stderr, "returned\n");
+        std::exit(3);
+      },
+      ::testing::ExitedWithCode(0),
+      "box \\[Quelmar\\] \\[找不到任何 WMM\\*\\.cof 文件！\\] shown=0\n");
+}
+
+}  // namespace
