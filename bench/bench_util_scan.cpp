@@ -16,21 +16,24 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// 30 coefficient files among 1000 others, made once for the whole program.
+// 30 coefficient files among 1000 others, made once for the whole program
+// and removed at its end (the text is never destroyed, so the removal can
+// still read it).
 const std::string& ScanDir() {
-  static const std::string dir = [] {
+  static const std::string* const dir = [] {
     std::string tmpl = (fs::temp_directory_path() / "quelmar-bench-XXXXXX").string();
-    std::string d = mkdtemp(tmpl.data());
+    auto* d = new std::string(mkdtemp(tmpl.data()));
     for (int i = 0; i < 30; ++i) {
-      std::ofstream(d + "/WMM" + std::to_string(2000 + i) + ".COF")
+      std::ofstream(*d + "/WMM" + std::to_string(2000 + i) + ".COF")
           << "    " << 2000 + i << ".0            WMM-" << 2000 + i << "        12/10/" << 1999 + i << "\n"
           << "  1  0  -29404.5       0.0        6.7        0.0\n";
     }
-    for (int i = 0; i < 1000; ++i) std::ofstream(d + "/other" + std::to_string(i) + ".txt") << "x\n";
-    std::atexit([] { fs::remove_all(ScanDir()); });
+    for (int i = 0; i < 1000; ++i) std::ofstream(*d + "/other" + std::to_string(i) + ".txt") << "x\n";
     return d;
   }();
-  return dir;
+  static const bool removeAtExit = std::atexit([] { fs::remove_all(*dir); }) == 0;
+  (void)removeAtExit;
+  return *dir;
 }
 
 bool CountOnly(std::string_view, int&) { return true; }
