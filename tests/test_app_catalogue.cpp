@@ -184,15 +184,22 @@ std::string Order(const std::vector<T_MODELENTRY>& v) {
 
 TEST(SortModels, EqualDatesEndInTheHeapSortsOrder) {
   struct Case {
-    const char* in;
+    std::vector<std::pair<char, int>> in;  // name and release year, in scan order
     const char* out;
   };
-  const Case cases[] = {{"A", "A"}, {"AB", "BA"}, {"ABC", "BCA"}, {"ABCD", "BCDA"}};
+  const Case cases[] = {
+      {{{'A', 2019}}, "A"},
+      {{{'A', 2019}, {'B', 2019}}, "BA"},
+      {{{'A', 2019}, {'B', 2019}, {'C', 2019}}, "BCA"},
+      {{{'A', 2019}, {'B', 2019}, {'C', 2019}, {'D', 2019}}, "BCDA"},
+      // Equal children under a later parent: the first child rises.
+      {{{'C', 2020}, {'A', 2019}, {'B', 2019}}, "CBA"},
+  };
   for (const Case& c : cases) {
     std::vector<T_MODELENTRY> v;
-    for (const char* p = c.in; *p; ++p) v.push_back(Entry(2019, 12, 10, std::string(1, *p)));
+    for (const auto& [name, year] : c.in) v.push_back(Entry(year, 12, 10, std::string(1, name)));
     MAINDLGMOD::SortModels(v, CompareModelDates);
-    EXPECT_EQ(Order(v), c.out) << c.in;
+    EXPECT_EQ(Order(v), c.out) << c.out;
   }
 }
 
