@@ -1,14 +1,12 @@
 // The calculator in real windows on the offscreen platform: the model list,
 // typed rows calculated, an out-of-range cell in red, the grid cleared, and
 // the end without coefficient files.
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -27,27 +25,14 @@
 #include "platform/kit/kit.h"
 #include "platform/kit/qt/qtface.h"
 #include "resources/resources.h"
+#include "tests/test_app_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
 int gArgc = 1;
 char gArg0[] = "test_qt_app";
 char* gArgv[] = {gArg0, nullptr};
-
-struct Folder {
-  Folder() {
-    std::string pattern = (fs::temp_directory_path() / "quelmar-qt-app-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    path = pattern;
-  }
-  ~Folder() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-  fs::path path;
-};
 
 void StartKit(const fs::path& programDir) {
   kit::qt::Install(gArgc, gArgv);
@@ -119,11 +104,9 @@ const kit::Cell& CoreCell(int row, int column) {
 }
 
 TEST(QtApp, ListsModelsCalculatesMarksAndClears) {
-  Folder folder;
-  for (const char* f : {"WMM2015.COF", "WMM2020.COF", "WMM2025.COF"}) {
-    fs::copy_file(fs::path(QUELMAR_SOURCE_DIR) / "data" / f, folder.path / f);
-  }
-  StartKit(folder.path);
+  apptest::TempDir folder;
+  folder.CopyAllShipped();
+  StartKit(folder.path());
 
   Script script({
       {[] { return kit::qt::DialogWidget(101) != nullptr && kit::qt::DialogWidget(101)->isVisible(); },
@@ -186,11 +169,11 @@ void AnswerTheBox() {
 
 TEST(QtAppDeathTest, NoCoefficientFileShowsTheBoxAndEndsWithZero) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  Folder folder;
-  std::ofstream(folder.path / "notes.txt") << "2020.0 WMM-2020 12/10/2019\n";
+  apptest::TempDir folder;
+  folder.Write("notes.txt", "2020.0 WMM-2020 12/10/2019\n");
   EXPECT_EXIT(
       {
-        StartKit(folder.path);
+        StartKit(folder.path());
         AnswerTheBox();
         MainProgram();
         std::fprintf(stderr, "returned\n");
