@@ -12,7 +12,16 @@ namespace kit::qt {
 
 namespace {
 
+constexpr int kIconStop = 1;
 constexpr int kIconInformation = 4;
+
+QMessageBox::Icon BoxIcon(int icon) {
+  switch (icon) {
+    case kIconStop: return QMessageBox::Critical;
+    case kIconInformation: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+  }
+}
 
 std::string_view Trim(std::string_view s) {
   const auto first = s.find_first_not_of(' ');
@@ -47,11 +56,11 @@ std::string PatternExtension(std::string_view patterns) {
   return std::string(ext);
 }
 
-// Only the information icon is drawn; the program's boxes have an OK
-// button only, which is also their default.
+// The boxes the program and the kit show have an OK button only, which is
+// also their default.
 void ShowMessageBox(QWidget* owner, int /*buttons*/, int icon, int /*defaultButton*/, std::string_view message,
                     std::string_view title) {
-  QMessageBox box(icon == kIconInformation ? QMessageBox::Information : QMessageBox::NoIcon, Text(title),
+  QMessageBox box(BoxIcon(icon), Text(title),
                   Text(message), QMessageBox::Ok, owner);
   box.setDefaultButton(QMessageBox::Ok);
   box.exec();

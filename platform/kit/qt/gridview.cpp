@@ -54,9 +54,9 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
       return QVariant::fromValue(AlignmentOf(grid_.columns[column].align));
     case Qt::ForegroundRole:
     case Qt::BackgroundRole: {
-      const Cell& cell = grid_.At(column + 1, row + 1);
+      const Cell* cell = grid_.Find(column + 1, row + 1);
       const bool text = role == Qt::ForegroundRole;
-      int colour = text ? cell.textColour : cell.backColour;
+      int colour = cell ? (text ? cell->textColour : cell->backColour) : -1;
       if (colour == -1) colour = text ? grid_.textColour : grid_.backColour;
       const QColor c = KitColour(colour);
       return c.isValid() ? QVariant(QBrush(c)) : QVariant();

@@ -35,10 +35,10 @@ QWidget* ActiveOwner() {
   return w && w->isVisible() ? w : nullptr;
 }
 
+// The window is built when the dialog is first shown, from the state the
+// core holds then; changes before that need no window.
 class QtFace final : public Face {
  public:
-  void DialogLoaded(Dialog& dialog) override { EnsureWindow(dialog); }
-
   void DialogShown(Dialog& dialog, std::optional<int> x, std::optional<int> y) override {
     DialogWindow* w = EnsureWindow(dialog);
     if (x && y) w->move(*x, *y);
@@ -65,7 +65,12 @@ class QtFace final : public Face {
 
   void WaitUntilMessage() override {
     Core& core = Core::Get();
-    while (!core.HasMessage()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    while (!core.HasMessage()) {
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+      // What the user changed in that round is one batch: the next change
+      // asks for a refresh again.
+      core.EndBatch();
+    }
   }
 
   void MessageBox(int buttons, int icon, int defaultButton, std::string_view message,

@@ -1,0 +1,510 @@
+// The kit's Qt face on the offscreen platform, driven through the kit's API
+// with the program's registered resources.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "platform/kit/core.h"
+#include "platform/kit/gridservices.h"
+#include "platform/kit/kit.h"
+#include "platform/kit/qt/filedialog.h"
+#include "platform/kit/qt/qtface.h"
+#include "resources/resources.h"
+
+namespace {
+
+constexpr int kDialog = 101;
+constexpr int kGrid = 1001;
+constexpr int kList = 1005;
+
+int g_argc = 1;
+char g_arg0[] = "test_qt_kit";
+char* g_argv[] = {g_arg0, nullptr};
+
+class QtKitEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    kit::qt::Install(g_argc, g_argv);
+    InitialiseKit();
+    RegisterQuelmarResources();
+    WindowOpen(128, "test");
+    EnableMessageType(kMsgFieldChanged, 1);
+  }
+};
+const auto* const g_env = ::testing::AddGlobalTestEnvironment(new QtKitEnvironment);
+
+// What the program's wait does: the batch of changes ends, then deferred
+// refreshes and other posted work run.
+void Flush() {
+  kit::Core::Get().EndBatch();
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+}
+
+// The next queued message, without waiting: a test that expects a message
+// which never came fails instead of hanging.
+std::optional<kit::Message> Next() {
+  kit::Message m;
+  if (!kit::Core::Get().HasMessage() || !kit::Core::Get().Pop(m)) return std::nullopt;
+  return m;
+}
+
+void Drain() {
+  while (Next()) {
+  }
+}
+
+template <class T>
+T* Control(int id) {
+  return qobject_cast<T*>(kit::qt::ControlWidget(kDialog, id));
+}
+
+void SendKey(QWidget* to, int key, const QString& text = {}) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+  QApplication::sendEvent(to, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+  QApplication::sendEvent(to, &release);
+}
+
+// Answers modal dialogs as they appear, for the duration of its life. The
+// answer runs from a queued call, not from the timer's own slot, so that a
+// dialog it opens in turn (a question) can be answered too.
+class Answerer {
+ public:
+  explicit Answerer(std::function<bool(QWidget*)> answer) : answer_(std::move(answer)) {
+    timer_.setInterval(10);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      QWidget* w = QApplication::activeModalWidget();
+      if (!w || queued_) return;
+      queued_ = true;
+      QTimer::singleShot(0, w, [this, w] {
+        queued_ = false;
+        if (answer_(w)) ++answered_;
+      });
+    });
+    timer_.start();
+  }
+  int answered() const { return answered_; }
+
+ private:
+  std::function<bool(QWidget*)> answer_;
+  QTimer timer_;
+  bool queued_ = false;
+  int answered_ = 0;
+};
+
+class QtKitTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WDialogLoad(kDialog);
+    WGridRows(kGrid, 150);
+    WDialogShow({}, {}, {}, 3);
+    Flush();
+    Drain();
+    window = kit::qt::DialogWidget(kDialog);
+    grid = Control<QTableView>(kGrid);
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(grid, nullptr);
+  }
+  void TearDown() override {
+    WDialogUnload();
+    Flush();
+    Drain();
+  }
+  QModelIndex Cell(int column, int row) const { return grid->model()->index(row - 1, column - 1); }
+  // Types into a cell the way a user does: a key starts the editor, Return
+  // ends it.
+  void Type(int column, int row, const QString& text) {
+    grid->setFocus();
+    grid->setCurrentIndex(Cell(column, row));
+    if (text.isEmpty()) {
+      SendKey(grid, Qt::Key_F2);
+      auto* editor = grid->findChild<QLineEdit*>();
+      ASSERT_NE(editor, nullptr);
+      editor->clear();
+      SendKey(editor, Qt::Key_Return);
+    } else {
+      SendKey(grid, text[0].unicode(), text.left(1));
+      auto* editor = grid->findChild<QLineEdit*>();
+      ASSERT_NE(editor, nullptr);
+      editor->setText(text);
+      SendKey(editor, Qt::Key_Return);
+    }
+    Flush();
+  }
+  double Value(int column, int row) {
+    double v = 0;
+    WGridGetCellDouble(kGrid, column, row, v);
+    return v;
+  }
+
+  QWidget* window = nullptr;
+  QTableView* grid = nullptr;
+};
+
+TEST_F(QtKitTest, DialogOpensWithCaptionTitledColumnsNumberedRowsAndListItem) {
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("Quelmar_Form"));
+  WDialogTitle("Quelmar test", 1);
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("Quelmar test"));
+  EXPECT_FALSE(window->windowIcon().isNull());
+
+  QAbstractItemModel* model = grid->model();
+  const QStringList titles = {"经度", "纬度", "海拔", "年", "月", "日", "总场", "倾角", "偏角", "E-W", "N-S", "U-D"};
+  ASSERT_EQ(model->columnCount(), titles.size());
+  for (int c = 0; c < titles.size(); ++c)
+    EXPECT_EQ(model->headerData(c, Qt::Horizontal).toString(), titles[c]) << c;
+  EXPECT_TRUE(grid->horizontalHeader()->isVisible());
+  EXPECT_TRUE(grid->verticalHeader()->isVisible());
+  ASSERT_EQ(model->rowCount(), 150);
+  EXPECT_EQ(model->headerData(0, Qt::Vertical).toString(), "1");
+  EXPECT_EQ(model->headerData(149, Qt::Vertical).toString(), "150");
+
+  auto* list = Control<QComboBox>(kList);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->count(), 1);
+  EXPECT_EQ(list->currentText(), QStringLiteral("自动选择球谐系数"));
+}
+
+TEST_F(QtKitTest, ButtonsShowTheirIconOrTextAndTheChineseFont) {
+  for (int id : {1002, 1003, 1004, 1011}) {
+    auto* b = Control<QPushButton>(id);
+    ASSERT_NE(b, nullptr) << id;
+    EXPECT_FALSE(b->icon().isNull()) << id;
+    EXPECT_TRUE(b->text().isEmpty()) << id;
+  }
+  const std::pair<int, const char*> texts[] = {{1007, "清空"}, {2, "退出"}, {1012, "计算"}};
+  for (const auto& [id, text] : texts) {
+    auto* b = Control<QPushButton>(id);
+    ASSERT_NE(b, nullptr) << id;
+    EXPECT_EQ(b->text(), QString::fromUtf8(text));
+  }
+  EXPECT_TRUE(Control<QPushButton>(1012)->isDefault());
+  // Some family of the button's font covers simplified Chinese.
+  bool cjk = false;
+  for (const QString& family : Control<QPushButton>(1012)->font().families())
+    cjk = cjk || QFontDatabase::writingSystems(family).contains(QFontDatabase::SimplifiedChinese);
+  EXPECT_TRUE(cjk);
+}
+
+TEST_F(QtKitTest, GridStretchesAndBottomRowFollowsTheBottomEdgeOnResize) {
+  const QRect grid0 = grid->geometry();
+  QWidget* exit = Control<QPushButton>(2);
+  QWidget* list = Control<QComboBox>(kList);
+  const QRect exit0 = exit->geometry(), list0 = list->geometry();
+  EXPECT_GT(grid0.width(), 0);
+  EXPECT_LT(grid0.bottom(), exit0.top());
+  // The template's proportions: the exit button's left edge at 479 of 526.
+  EXPECT_NEAR(exit0.left(), window->width() * 479 / 526, 2);
+
+  window->resize(window->width() + 120, window->height() + 60);
+  Flush();
+  const QRect grid1 = grid->geometry();
+  EXPECT_EQ(grid1.topLeft(), grid0.topLeft());
+  EXPECT_EQ(grid1.width(), grid0.width() + 120);
+  EXPECT_EQ(grid1.height(), grid0.height() + 60);
+  EXPECT_EQ(exit->geometry(), exit0.translated(0, 60));
+  EXPECT_EQ(list->geometry(), list0.translated(0, 60));
+}
+
+TEST_F(QtKitTest, TypedTextGoesThroughTheCore) {
+  Type(1, 1, "12.5");
+  EXPECT_DOUBLE_EQ(Value(1, 1), 12.5);
+  EXPECT_EQ(grid->model()->data(Cell(1, 1)).toString(), "12.5000000");
+
+  struct Case {
+    const char* typed;
+    double expected;
+  };
+  const Case cases[] = {
+      {"abc", 12.5},       // not a number: the cell stays as it was
+      {"-3.25", -3.25},
+      {"", -999.0},        // erased: the cell is empty
+  };
+  for (const Case& c : cases) {
+    Type(1, 1, c.typed);
+    EXPECT_DOUBLE_EQ(Value(1, 1), c.expected) << c.typed;
+  }
+  EXPECT_EQ(grid->model()->data(Cell(1, 1)).toString(), "");
+
+  Type(4, 2, "2024");
+  int year = 0;
+  WGridGetCellInteger(kGrid, 4, 2, year);
+  EXPECT_EQ(year, 2024);
+}
+
+TEST_F(QtKitTest, GridShowsCoreChangesOncePerBatch) {
+  int changes = 0;
+  QObject::connect(grid->model(), &QAbstractItemModel::dataChanged, grid, [&] { ++changes; });
+  for (int row = 1; row <= 150; ++row)
+    for (int column = 7; column <= 12; ++column) WGridPutCellDouble(kGrid, column, row, row + column / 100.0);
+  EXPECT_EQ(changes, 0);
+  Flush();
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(grid->model()->data(Cell(7, 3)).toString(), "3.070");
+  EXPECT_EQ(grid->model()->data(Cell(8, 3)).toString(), "3.080");
+
+  WGridRows(kGrid, 20000);
+  Flush();
+  EXPECT_EQ(grid->model()->rowCount(), 20000);
+  EXPECT_EQ(grid->model()->headerData(19999, Qt::Vertical).toString(), "20000");
+  WGridRows(kGrid, 3);
+  Flush();
+  EXPECT_EQ(grid->model()->rowCount(), 3);
+}
+
+TEST_F(QtKitTest, CellColoursAndAlignment) {
+  WGridColourCell(kGrid, 2, 1, {}, 255);
+  Flush();
+  QAbstractItemModel* m = grid->model();
+  EXPECT_EQ(m->data(Cell(2, 1), Qt::BackgroundRole).value<QBrush>().color(), QColor(255, 0, 0));
+  // The grid's own text colour from its extension data.
+  EXPECT_EQ(m->data(Cell(2, 1), Qt::ForegroundRole).value<QBrush>().color(), QColor(45, 45, 45));
+  EXPECT_FALSE(m->data(Cell(3, 1), Qt::BackgroundRole).isValid());
+  WGridColourCell(kGrid, 2, 1, {}, -1);
+  Flush();
+  EXPECT_FALSE(m->data(Cell(2, 1), Qt::BackgroundRole).isValid());
+
+  const auto align = [&](int column) {
+    return m->data(Cell(column, 1), Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHorizontal_Mask;
+  };
+  EXPECT_EQ(align(1), Qt::AlignHCenter);
+  EXPECT_EQ(align(7), Qt::AlignRight);
+}
+
+TEST_F(QtKitTest, CurrentCellFollowsTheCoreAndTheUser) {
+  WGridSetCell(kGrid, 3, 120);
+  Flush();
+  EXPECT_EQ(grid->currentIndex(), Cell(3, 120));
+  EXPECT_TRUE(grid->viewport()->rect().intersects(grid->visualRect(Cell(3, 120))));
+  kit::Grid* g = kit::Core::Get().FindGrid(kGrid);
+  ASSERT_NE(g, nullptr);
+  const int first = kit::grid::GridInfo(*g, 9);
+  const int shown = kit::grid::GridInfo(*g, 15);
+  EXPECT_GT(first, 1);
+  EXPECT_LE(first, 120);
+  EXPECT_GT(first + shown, 120);
+  Drain();
+
+  grid->setCurrentIndex(Cell(2, 5));
+  EXPECT_EQ(g->currentColumn, 2);
+  EXPECT_EQ(g->currentRow, 5);
+  auto m = Next();
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->type, kMsgFieldChanged);
+  EXPECT_EQ(m->record.Value1, kGrid);
+}
+
+TEST_F(QtKitTest, ButtonClicksBecomePushButtonMessages) {
+  for (int id : {1002, 1003, 1004, 1007, 1011, 1012, 2}) {
+    Control<QPushButton>(id)->click();
+    auto m = Next();
+    ASSERT_TRUE(m) << id;
+    EXPECT_EQ(m->type, kMsgPushButton);
+    EXPECT_EQ(m->record.Value1, id);
+    EXPECT_FALSE(Next()) << id;
+  }
+}
+
+TEST_F(QtKitTest, EscapeCloseBoxAndEnterPressTheirButtons) {
+  struct Case {
+    const char* what;
+    std::function<void(QWidget* window, QWidget* grid)> act;
+    int button;
+  };
+  const Case cases[] = {
+      {"escape", [](QWidget*, QWidget* grid) { SendKey(grid, Qt::Key_Escape); }, 2},
+      {"close box", [](QWidget* window, QWidget*) { window->close(); }, 2},
+      {"enter", [](QWidget*, QWidget* grid) { SendKey(grid, Qt::Key_Return); }, 1012},
+  };
+  for (const Case& c : cases) {
+    grid->setFocus();
+    c.act(window, grid);
+    Flush();
+    auto m = Next();
+    ASSERT_TRUE(m) << c.what;
+    EXPECT_EQ(m->type, kMsgPushButton) << c.what;
+    EXPECT_EQ(m->record.Value1, c.button) << c.what;
+    EXPECT_FALSE(Next()) << c.what;
+    // The dialog stays until the program unloads it.
+    EXPECT_TRUE(window->isVisible()) << c.what;
+  }
+}
+
+TEST_F(QtKitTest, ListChoiceBecomesFieldChangedMessage) {
+  WDialogAddMenuItem(kList, "WMM-2025        11/13/2024");
+  Flush();
+  auto* list = Control<QComboBox>(kList);
+  ASSERT_EQ(list->count(), 2);
+  EXPECT_EQ(list->currentIndex(), 0);
+  EXPECT_FALSE(Next());  // filling the list tells nobody
+  SendKey(list, Qt::Key_Down);
+  auto m = Next();
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->type, kMsgFieldChanged);
+  EXPECT_EQ(m->record.Value1, kList);
+  EXPECT_EQ(m->record.Value2, kList);
+  int option = 0;
+  WDialogGetMenu(kList, option);
+  EXPECT_EQ(option, 2);
+}
+
+TEST_F(QtKitTest, MessageBoxCanBeAnswered) {
+  QString seenText, seenTitle;
+  QMessageBox::Icon seenIcon = QMessageBox::NoIcon;
+  Answerer answer([&](QWidget* w) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    if (!box) return false;
+    seenText = box->text();
+    seenTitle = box->windowTitle();
+    seenIcon = box->icon();
+    box->button(QMessageBox::Ok)->click();
+    return true;
+  });
+  WMessageBox(0, 4, 1, "找不到任何 WMM*.cof 文件！", "Quelmar");
+  EXPECT_EQ(answer.answered(), 1);
+  EXPECT_EQ(seenText, QStringLiteral("找不到任何 WMM*.cof 文件！"));
+  EXPECT_EQ(seenTitle, QStringLiteral("Quelmar"));
+  EXPECT_EQ(seenIcon, QMessageBox::Information);
+}
+
+class QtFileDialogTest : public QtKitTest {
+ protected:
+  void SetUp() override {
+    QtKitTest::SetUp();
+    dir = std::filesystem::temp_directory_path() / ("quelmar_qt_kit_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "sub");
+    std::ofstream(dir / "sub" / "old.csv") << "1,2\r\n";
+    workDir = std::filesystem::current_path();
+  }
+  void TearDown() override {
+    EXPECT_EQ(std::filesystem::current_path(), workDir);  // the working directory stays
+    std::filesystem::remove_all(dir);
+    QtKitTest::TearDown();
+  }
+  // Runs a file dialog whose answer types `name` (empty: cancel); records
+  // the folder and the name the dialog started with.
+  int Select(int flags, std::string& fileName, const QString& name, bool confirmOverwrite = false) {
+    bool answered = false;
+    Answerer answer([&](QWidget* w) {
+      if (auto* box = qobject_cast<QMessageBox*>(w)) {
+        ++overwriteQuestions;
+        if (confirmOverwrite) box->button(QMessageBox::Yes)->click();
+        else box->button(QMessageBox::No)->click();
+        return false;
+      }
+      auto* fd = qobject_cast<QFileDialog*>(w);
+      if (!fd || !fd->isVisible()) return false;
+      // Still open after a refused overwrite: cancel it.
+      if (answered) {
+        fd->reject();
+        return false;
+      }
+      answered = true;
+      startDir = fd->directory().absolutePath();
+      auto* edit = fd->findChild<QLineEdit*>("fileNameEdit");
+      startName = edit ? edit->text() : QString();
+      nameFilters = fd->nameFilters();
+      if (name.isEmpty()) {
+        fd->reject();
+      } else {
+        if (edit) edit->setText(name);
+        static_cast<QDialog*>(fd)->accept();
+      }
+      return true;
+    });
+    WSelectFile("CSV 文件|*.csv|", flags, fileName, "title");
+    return answer.answered();
+  }
+
+  std::filesystem::path dir, workDir;
+  QString startDir, startName;
+  QStringList nameFilters;
+  int overwriteQuestions = 0;
+};
+
+TEST_F(QtFileDialogTest, OpenStartsAtTheGivenFileAndReturnsTheChosenPath) {
+  std::string name = (dir / "sub" / "old.csv").string();
+  EXPECT_EQ(Select(128, name, "old.csv"), 1);
+  EXPECT_EQ(QDir(startDir).canonicalPath(), QDir(QString::fromStdString((dir / "sub").string())).canonicalPath());
+  EXPECT_EQ(startName, "old.csv");
+  EXPECT_EQ(nameFilters, QStringList{QStringLiteral("CSV 文件 (*.csv)")});
+  EXPECT_EQ(DialogInfo(4), 1);
+  EXPECT_EQ(std::filesystem::path(name), dir / "sub" / "old.csv");
+}
+
+TEST_F(QtFileDialogTest, CancelLeavesTheNameAsItWas) {
+  std::string name = (dir / "sub" / "old.csv").string();
+  const std::string before = name;
+  EXPECT_EQ(Select(128, name, ""), 1);
+  EXPECT_EQ(DialogInfo(4), 0);
+  EXPECT_EQ(name, before);
+}
+
+TEST_F(QtFileDialogTest, SaveAddsTheExtensionAndAsksBeforeOverwriting) {
+  struct Case {
+    int flags;
+    const char* typed;
+    bool confirm;
+    int questions;
+    int ok;
+    const char* result;  // under dir/sub; empty when cancelled
+  };
+  const Case cases[] = {
+      {35, "points", false, 0, 1, "points.csv"},     // extension added
+      {35, "points.tsv", false, 0, 1, "points.tsv"}, // an extension of its own stays
+      {1, "points", false, 0, 1, "points"},          // no flag 32: name as typed
+      {35, "old.csv", true, 1, 1, "old.csv"},        // asks; yes
+      {3, "old.csv", false, 1, 0, ""},               // asks; no, then cancel
+      {33, "old.csv", false, 0, 1, "old.csv"},       // no flag 2: no question
+  };
+  for (const Case& c : cases) {
+    overwriteQuestions = 0;
+    std::string name = (dir / "sub" / "x.csv").string();
+    const std::string before = name;
+    Select(c.flags, name, c.typed, c.confirm);
+    EXPECT_EQ(overwriteQuestions, c.questions) << c.typed << " " << c.flags;
+    if (c.ok) {
+      EXPECT_EQ(DialogInfo(4), 1) << c.typed;
+      EXPECT_EQ(std::filesystem::path(name), dir / "sub" / c.result) << c.typed << " " << c.flags;
+    } else {
+      EXPECT_EQ(name, before) << c.typed;
+    }
+  }
+}
+
+TEST(QtFileFilter, FilterTextsAndExtensions) {
+  using Pairs = std::vector<std::pair<std::string, std::string>>;
+  EXPECT_EQ(kit::qt::ParseFilter("CSV 文件|*.csv|"), (Pairs{{"CSV 文件", "*.csv"}}));
+  EXPECT_EQ(kit::qt::ParseFilter("A|*.a|B|*.b;*.c|"), (Pairs{{"A", "*.a"}, {"B", "*.b;*.c"}}));
+  // The last character separates; a description without patterns is dropped.
+  EXPECT_EQ(kit::qt::ParseFilter("A;*.a;B;"), (Pairs{{"A", "*.a"}}));
+  EXPECT_EQ(kit::qt::ParseFilter(""), (Pairs{}));
+  EXPECT_EQ(kit::qt::PatternExtension("*.csv"), "csv");
+  EXPECT_EQ(kit::qt::PatternExtension("*.tsv;*.csv"), "tsv");
+  EXPECT_EQ(kit::qt::PatternExtension("*.*"), "");
+  EXPECT_EQ(kit::qt::PatternExtension("*"), "");
+  EXPECT_EQ(kit::qt::PatternExtension("data*.csv"), "");
+}
+
+}  // namespace
