@@ -1,4 +1,7 @@
 // Speed of the calculation over a full grid and of the catalogue scan.
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 
 #include <benchmark/benchmark.h>
@@ -11,8 +14,22 @@
 
 namespace {
 
+namespace fs = std::filesystem;
 using MAINDLGMOD::kGrid;
 using MAINDLGMOD::kMaxRows;
+
+// The shipped models beside this executable, where the program reads them,
+// each put in place whole so that a run beside this one never sees half a
+// file.
+fs::path ModelsBesideExecutable() {
+  const fs::path dir = fs::read_symlink("/proc/self/exe").parent_path();
+  for (const char* f : {"WMM2015.COF", "WMM2020.COF", "WMM2025.COF"}) {
+    const fs::path part = dir / (std::string(f) + ".part" + std::to_string(getpid()));
+    fs::copy_file(apptest::kShipped / f, part, fs::copy_options::overwrite_existing);
+    fs::rename(part, dir / f);
+  }
+  return dir;
+}
 
 // The calculator's dialog on the headless kit with the shipped models and
 // 20000 rows spread over the globe and the years 2016 to 2020, valid both
@@ -23,10 +40,8 @@ struct Calculator {
     InitialiseKit();
     RegisterQuelmarResources();
     WDialogLoad(101);
-    folder.CopyAllShipped();
-    MAINDLGMOD::SetProgramDirForTests(folder.str());
     {
-      apptest::InDir in(folder.path());
+      apptest::InDir in(ModelsBesideExecutable());
       MAINDLGMOD::ScanModels(dialog);
     }
     dialog.SetRows(kMaxRows);
@@ -39,7 +54,6 @@ struct Calculator {
       WGridPutCellInteger(kGrid, 6, row, 1 + row % 28);
     }
   }
-  apptest::TempDir folder;
   MAINDLGMOD::T_QUELMARDLG dialog;
 };
 
@@ -58,7 +72,8 @@ void RunCalculate(benchmark::State& state, int choice) {
   state.SetItemsProcessed(state.iterations() * kMaxRows);
 }
 
-void BM_CalculateChosenModel(benchmark::State& state) { RunCalculate(state, 3); }  // WMM-2015
+// The catalogue is newest first: entry 3 is WMM-2015.
+void BM_CalculateChosenModel(benchmark::State& state) { RunCalculate(state, 3); }
 BENCHMARK(BM_CalculateChosenModel)->Unit(benchmark::kMillisecond);
 
 // Every row loads its model's file again.
