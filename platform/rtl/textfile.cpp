@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -72,115 +73,140 @@ constexpr auto kClass = [] {
   return t;
 }();
 
+// The first byte in [q, e) that is not a blank, eight bytes at a time.
+const char* SkipBlanks(const char* q, const char* e) {
+  constexpr std::uint64_t kBlanks = 0x2020202020202020ull;
+  while (e - q >= 8) {
+    std::uint64_t w;
+    std::memcpy(&w, q, 8);
+    if (const std::uint64_t x = w ^ kBlanks; x != 0) {
+      const int bit = std::endian::native == std::endian::little ? std::countr_zero(x) : std::countl_zero(x);
+      return q + bit / 8;
+    }
+    q += 8;
+  }
+  while (q != e && *q == ' ') ++q;
+  return q;
+}
+
 bool IsDigit(char c) { return static_cast<unsigned>(c - '0') <= 9; }
 
-bool ParseInt(const char* b, const char* e, std::int32_t& out) {
+// An integer at b: optional sign and digits. Returns the end of its digits,
+// or nullptr when there are none or the value does not fit in 32 bits.
+const char* ParseIntPrefix(const char* b, const char* e, std::int32_t& out) {
   bool neg = false;
   if (b != e && (*b == '+' || *b == '-')) neg = *b++ == '-';
-  if (b == e) return false;
+  if (b == e || !IsDigit(*b)) return nullptr;
   std::uint64_t v = 0;
-  for (; b != e; ++b) {
-    if (!IsDigit(*b)) return false;
+  for (; b != e && IsDigit(*b); ++b) {
     v = v * 10 + static_cast<unsigned>(*b - '0');
-    if (v > 2147483648ull) return false;
+    if (v > 2147483648ull) return nullptr;
   }
-  if (!neg && v > 2147483647ull) return false;
+  if (!neg && v > 2147483647ull) return nullptr;
   out = neg ? static_cast<std::int32_t>(-static_cast<std::int64_t>(v)) : static_cast<std::int32_t>(v);
-  return true;
+  return b;
 }
 
 constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-// A real: optional sign, digits with an optional point (one digit at least),
-// an optional exponent of E, e, D or d, an optional sign and digits. The
-// value is the correctly rounded one of its type; a value beyond the type's
-// range, or one that would underflow to zero, fails.
+// The general conversion of the real in [b, e), whose syntax is known to be
+// sound. from_chars takes no leading plus and no D exponent.
 template <class T>
-bool ParseReal(const char* b, const char* e, T& out) {
+[[gnu::noinline]] const char* RealByFromChars(const char* b, const char* e, T& out) {
+  if (*b == '+') ++b;
+  const std::size_t n = static_cast<std::size_t>(e - b);
+  char local[128];
+  std::string big;
+  const char* t = b;
+  if (std::find_if(b, e, [](char c) { return c == 'D' || c == 'd'; }) != e) {
+    char* copy = local;
+    if (n > sizeof local) {
+      big.assign(b, n);
+      copy = big.data();
+    } else {
+      std::memcpy(copy, b, n);
+    }
+    for (std::size_t i = 0; i < n; ++i)
+      if (copy[i] == 'D' || copy[i] == 'd') copy[i] = 'e';
+    t = copy;
+  }
+  T v{};
+  const std::from_chars_result r = std::from_chars(t, t + n, v);
+  if (r.ec != std::errc() || r.ptr != t + n) return nullptr;
+  out = v;
+  return e;
+}
+
+// A real at b: optional sign, digits with an optional point (one digit at
+// least), an optional exponent of E, e, D or d, an optional sign and digits.
+// Returns the end of the number, or nullptr when there is none or its value
+// lies beyond the type's range or would underflow to zero. The value is the
+// correctly rounded one of its type.
+template <class T>
+const char* ParseRealPrefix(const char* b, const char* e, T& out) {
   const char* s = b;
   bool neg = false;
   if (s != e && (*s == '+' || *s == '-')) neg = *s++ == '-';
+  // Up to 19 significant digits are gathered exactly in mant.
   std::uint64_t mant = 0;
-  int sig = 0, exp10 = 0, digits = 0;
-  bool exact = true, point = false, dExponent = false;
-  for (; s != e; ++s) {
-    if (*s == '.' && !point) {
-      point = true;
-      continue;
-    }
-    if (!IsDigit(*s)) break;
-    ++digits;
-    const unsigned d = static_cast<unsigned>(*s - '0');
-    if (mant == 0 && d == 0) {
-      if (point) --exp10;
-    } else if (sig < 19) {
-      mant = mant * 10 + d;
-      ++sig;
-      if (point) --exp10;
+  int sig = 0, exp10 = 0;
+  bool exact = true;
+  const char* first = s;
+  for (; s != e && IsDigit(*s); ++s) {
+    if (sig < 19) {
+      mant = mant * 10 + static_cast<unsigned>(*s - '0');
+      sig += mant != 0;
     } else {
       exact = false;
     }
   }
-  if (digits == 0) return false;
-  if (s != e) {
-    if (*s != 'E' && *s != 'e' && *s != 'D' && *s != 'd') return false;
-    dExponent = *s == 'D' || *s == 'd';
+  std::ptrdiff_t digits = s - first;
+  if (s != e && *s == '.') {
+    first = ++s;
+    for (; s != e && IsDigit(*s); ++s) {
+      if (sig < 19) {
+        mant = mant * 10 + static_cast<unsigned>(*s - '0');
+        sig += mant != 0;
+        --exp10;
+      } else {
+        exact = false;
+      }
+    }
+    digits += s - first;
+  }
+  if (digits == 0) return nullptr;
+  if (s != e && (*s == 'E' || *s == 'e' || *s == 'D' || *s == 'd')) {
     ++s;
     bool eneg = false;
     if (s != e && (*s == '+' || *s == '-')) eneg = *s++ == '-';
-    if (s == e) return false;
+    if (s == e || !IsDigit(*s)) return nullptr;
     int ev = 0;
-    for (; s != e; ++s) {
-      if (!IsDigit(*s)) return false;
+    for (; s != e && IsDigit(*s); ++s) {
       if (ev < 100000) ev = ev * 10 + (*s - '0');
     }
     exp10 += eneg ? -ev : ev;
   }
   if constexpr (std::is_same_v<T, double>) {
     // Exact mantissa and exact power of ten: one rounding, the correct one.
-    if (mant == 0 && exact) {
+    if (exact && mant == 0) {
       out = neg ? -0.0 : 0.0;
-      return true;
+      return s;
     }
     if (exact && mant <= (1ull << 53) && exp10 >= -22 && exp10 <= 22) {
       double v = static_cast<double>(mant);
       v = exp10 >= 0 ? v * kPow10[exp10] : v / kPow10[-exp10];
       out = neg ? -v : v;
-      return true;
+      return s;
     }
   }
-  if (*b == '+') ++b;
-  T v{};
-  std::from_chars_result r;
-  if (dExponent) {
-    // from_chars knows only E and e: hand it a copy with the letter changed.
-    const std::size_t n = static_cast<std::size_t>(e - b);
-    char local[128];
-    std::string big;
-    char* t = local;
-    if (n > sizeof local) {
-      big.assign(b, n);
-      t = big.data();
-    } else {
-      std::memcpy(t, b, n);
-    }
-    for (std::size_t i = 0; i < n; ++i)
-      if (t[i] == 'D' || t[i] == 'd') t[i] = 'e';
-    r = std::from_chars(t, t + n, v);
-    if (r.ec != std::errc() || r.ptr != t + n) return false;
-  } else {
-    r = std::from_chars(b, e, v);
-    if (r.ec != std::errc() || r.ptr != e) return false;
-  }
-  out = v;
-  return true;
+  return RealByFromChars(b, s, out);
 }
 
-bool Parse(const char* b, const char* e, std::int32_t& v) { return ParseInt(b, e, v); }
-bool Parse(const char* b, const char* e, double& v) { return ParseReal(b, e, v); }
-bool Parse(const char* b, const char* e, float& v) { return ParseReal(b, e, v); }
+const char* ParsePrefix(const char* b, const char* e, std::int32_t& v) { return ParseIntPrefix(b, e, v); }
+const char* ParsePrefix(const char* b, const char* e, double& v) { return ParseRealPrefix(b, e, v); }
+const char* ParsePrefix(const char* b, const char* e, float& v) { return ParseRealPrefix(b, e, v); }
 
 }  // namespace
 
@@ -324,8 +350,7 @@ int ListRead::LineEndLength() {
 
 ListRead::Next ListRead::NextValue() {
   for (;;) {
-    const char* q = p_;
-    while (q != end_ && *q == ' ') ++q;
+    const char* q = SkipBlanks(p_, end_);
     p_ = q;
     if (q == end_) {
       if (More()) continue;
@@ -372,45 +397,76 @@ void ListRead::SkipUnquoted() {
   }
 }
 
-// Finds the next value for a numeric item: true with [begin, end) holding
-// it, false when the item takes no value (empty, slash, end or failure).
-bool ListRead::Number(const char*& begin, const char*& end) {
+// Finds the next value for an item: true when one starts at p_, false when
+// the item takes no value (empty, slash, end or failure).
+bool ListRead::ValueStart() {
   if (!Start()) return false;
   switch (NextValue()) {
     case Next::Value:
-      break;
+      return true;
     case Next::Slash:
       stopped_ = true;
       return false;
     default:
       return false;
   }
+}
+
+// Does a value end at q, which lies before end_? When that takes a look
+// beyond the bytes at hand, false: the caller then goes the general way.
+bool ListRead::EndsValue(const char* q) const {
+  switch (kClass[static_cast<unsigned char>(*q)]) {
+    case kOrdinary:
+      return false;
+    case kCr:
+      return q + 1 != end_ && q[1] == '\n';
+    default:
+      return true;
+  }
+}
+
+template <class T>
+bool ListRead::Scalar(T& value) {
+  if (!ValueStart()) return status_ == IoStatus::Ok;
+  // Most numbers end before the bytes at hand do: read them where they stand.
+  T v{};
+  const char* stop = ParsePrefix(p_, end_, v);
+  if (stop != nullptr && stop != end_ && EndsValue(stop)) {
+    p_ = stop;
+    value = v;
+    ++values_;
+    afterValue_ = true;
+    return true;
+  }
+  return ScalarRest(value);
+}
+
+// The general way: the whole value first, over refills, then the number in
+// it.
+template <class T>
+[[gnu::noinline]] bool ListRead::ScalarRest(T& value) {
   if (*p_ == '\'' || *p_ == '"') {
     Fail(IoStatus::Error);  // a quoted text is no number
     return false;
   }
   keep_ = p_;
   SkipUnquoted();
-  begin = keep_;
-  end = p_;
+  const char* b = keep_;
   keep_ = nullptr;
   if (status_ != IoStatus::Ok) return false;
   if (p_ == end_ && unit_ >= 0 && !g_units[unit_].eof) {
     Fail(IoStatus::Error);  // longer than the buffer
     return false;
   }
+  T v{};
+  if (ParsePrefix(b, p_, v) != p_) {
+    Fail(IoStatus::Error);
+    return false;
+  }
+  value = v;
+  ++values_;
   afterValue_ = true;
   return true;
-}
-
-template <class T>
-bool ListRead::Scalar(T& value) {
-  const char *b, *e;
-  if (Number(b, e)) {
-    if (Parse(b, e, value)) ++values_;
-    else Fail(IoStatus::Error);
-  }
-  return status_ == IoStatus::Ok;
 }
 
 bool ListRead::Item(std::int32_t& value) { return Scalar(value); }
@@ -423,16 +479,7 @@ bool ListRead::Item(char* field, std::size_t len) {
 }
 
 void ListRead::Word(char* field, std::size_t len) {
-  if (!Start()) return;
-  switch (NextValue()) {
-    case Next::Value:
-      break;
-    case Next::Slash:
-      stopped_ = true;
-      return;
-    default:
-      return;
-  }
+  if (!ValueStart()) return;
   std::size_t k = 0;
   auto put = [&](char c) {
     if (k < len) field[k++] = c;

@@ -90,9 +90,12 @@ class ListRead {
   int Peek() { return (p_ != end_ || More()) ? static_cast<unsigned char>(*p_) : -1; }
   int LineEndLength();
   void SkipUnquoted();
-  bool Number(const char*& begin, const char*& end);
+  bool ValueStart();
+  bool EndsValue(const char* q) const;
   template <class T>
   bool Scalar(T& value);
+  template <class T>
+  bool ScalarRest(T& value);
   void Word(char* field, std::size_t len);
   void Fail(IoStatus status) { status_ = status; }
 
