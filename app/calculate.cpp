@@ -157,8 +157,9 @@ void T_QUELMARDLG::Calculate() {
   CalculateRows(*this);
   failures.active = false;
   if (!failures.report.empty()) {
-    // One message per calculation, however many rows needed the files.
-    WMessageBox(0, 3, 1, failures.report + "需要这些文件的行没有计算结果。", "Quelmar");
+    // One message per calculation, however many rows needed the files: an
+    // OK button, the stop icon, as the file errors of the run time show.
+    WMessageBox(0, 1, 1, failures.report + "需要这些文件的行没有计算结果。", "Quelmar");
   }
 }
 

@@ -103,6 +103,7 @@ class CalculateTest : public CalculatorTest {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].title, "Quelmar");
     EXPECT_EQ(boxes[0].buttons, 0);
+    EXPECT_EQ(boxes[0].icon, 1);
     EXPECT_EQ(Occurrences(boxes[0].message, (dir / "WMM2020.COF").string()), 1);
     EXPECT_EQ(Occurrences(boxes[0].message, reason), 1);
     // Once per calculation.
