@@ -4,15 +4,12 @@
 // warm but the files.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTimer>
 #include <QWidget>
 #include <chrono>
-#include <filesystem>
-#include <system_error>
+#include <cstdlib>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,28 +17,11 @@
 #include "app/mainprogram.h"
 #include "platform/kit/qt/qtface.h"
 #include "resources/resources.h"
+#include "tests/program_models.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-// The program reads its models from its own directory.
-bool PlaceModelsBesideExecutable() {
-  std::error_code ec;
-  const fs::path dir = fs::read_symlink("/proc/self/exe", ec).parent_path();
-  if (ec) return false;
-  for (const char* name : {"WMM2015.COF", "WMM2020.COF", "WMM2025.COF"}) {
-    const fs::path target = dir / name;
-    if (fs::exists(target)) continue;
-    const fs::path part = dir / (std::string(name) + ".part" + std::to_string(::getpid()));
-    fs::copy_file(fs::path(QUELMAR_SOURCE_DIR) / "data" / name, part, fs::copy_options::overwrite_existing, ec);
-    if (ec) return false;
-    fs::rename(part, target, ec);  // whole files only, even with other runs beside
-    if (ec) return false;
-  }
-  return true;
-}
 
 // In the child: run the program, stop the clock at its first wait, leave.
 [[noreturn]] void RunOnce(int out) {

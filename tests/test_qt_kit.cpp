@@ -314,6 +314,19 @@ TEST_F(QtKitTest, CurrentCellFollowsTheCoreAndTheUser) {
   EXPECT_EQ(m->record.Value1, kGrid);
 }
 
+TEST_F(QtKitTest, CurrentCellSetBeforeShowingIsScrolledIntoView) {
+  WDialogUnload();
+  WDialogLoad(kDialog);
+  WGridRows(kGrid, 150);
+  WGridSetCell(kGrid, 2, 140);
+  WDialogShow({}, {}, {}, 3);
+  Flush();
+  grid = Control<QTableView>(kGrid);
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(grid->currentIndex(), Cell(2, 140));
+  EXPECT_TRUE(grid->viewport()->rect().intersects(grid->visualRect(Cell(2, 140))));
+}
+
 TEST_F(QtKitTest, ButtonClicksBecomePushButtonMessages) {
   for (int id : {1002, 1003, 1004, 1007, 1011, 1012, 2}) {
     Control<QPushButton>(id)->click();

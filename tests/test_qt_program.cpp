@@ -13,39 +13,20 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <string>
-#include <system_error>
 
 #include <unistd.h>
 
 #include "app/mainprogram.h"
 #include "platform/kit/qt/qtface.h"
 #include "resources/resources.h"
+#include "tests/program_models.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 
 constexpr int kDialog = 101;
-
-// The program reads its models from its own directory.
-bool PlaceModelsBesideExecutable() {
-  std::error_code ec;
-  const fs::path dir = fs::read_symlink("/proc/self/exe", ec).parent_path();
-  if (ec) return false;
-  for (const char* name : {"WMM2015.COF", "WMM2020.COF", "WMM2025.COF"}) {
-    const fs::path target = dir / name;
-    if (fs::exists(target)) continue;
-    const fs::path part = dir / (std::string(name) + ".part" + std::to_string(::getpid()));
-    fs::copy_file(fs::path(QUELMAR_SOURCE_DIR) / "data" / name, part, fs::copy_options::overwrite_existing, ec);
-    if (ec) return false;
-    fs::rename(part, target, ec);  // whole files only, even with other suites beside
-    if (ec) return false;
-  }
-  return true;
-}
 
 void Check(bool ok, const char* what) {
   if (ok) return;

@@ -145,10 +145,9 @@ GridView::GridView(Dialog& dialog, Grid& grid, QWidget* parent)
 
   ApplyColumns();
   ApplyLineColour();
-  syncing_ = true;
-  const QModelIndex current = model_->index(grid.currentRow - 1, grid.currentColumn - 1);
-  if (current.isValid()) selectionModel()->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect);
-  syncing_ = false;
+  // The current cell the program set before the window existed, once the
+  // view has its size.
+  ScheduleRefresh(true);
 }
 
 void GridView::ApplyColumns() {
