@@ -33,23 +33,19 @@ std::vector<std::string_view> Words(std::string_view line) {
   return words;
 }
 
-std::optional<int> Int(std::string_view word) {
-  int value = 0;
-  const char* end = word.data() + word.size();
+// A whole word as a number (a leading plus sign allowed).
+template <class T>
+std::optional<T> Number(std::string_view word) {
   if (!word.empty() && word.front() == '+') word.remove_prefix(1);
+  T value{};
+  const char* end = word.data() + word.size();
   auto [p, ec] = std::from_chars(word.data(), end, value);
   if (ec != std::errc() || p != end || word.empty()) return std::nullopt;
   return value;
 }
 
-std::optional<double> Real(std::string_view word) {
-  double value = 0.0;
-  const char* end = word.data() + word.size();
-  if (!word.empty() && word.front() == '+') word.remove_prefix(1);
-  auto [p, ec] = std::from_chars(word.data(), end, value);
-  if (ec != std::errc() || p != end || word.empty()) return std::nullopt;
-  return value;
-}
+std::optional<int> Int(std::string_view word) { return Number<int>(word); }
+std::optional<double> Real(std::string_view word) { return Number<double>(word); }
 
 // The first n words as integers; nullopt unless all n are there and read.
 std::optional<std::vector<int>> Ints(const std::vector<std::string_view>& words, std::size_t n) {

@@ -5,15 +5,12 @@
 #include <string>
 
 #include "platform/kit/core.h"
+#include "platform/kit/numbers.h"
 #include "platform/rtl/format.h"
 
 namespace kit::grid {
 
 namespace {
-
-// Longest text a formatted real or double value may take.
-constexpr std::size_t kMaxNumberText = 49;
-constexpr const char* kUnformattable = "**********";
 
 const Column* ColumnAt(const Grid& g, int column) {
   return column >= 0 && column < g.columnCount() ? &g.columns[column] : nullptr;
@@ -52,16 +49,9 @@ std::string_view FormatOf(const Column& col) {
 
 // A numeric value as the column shows it, without leading and trailing blanks.
 std::string NumberText(const Column& col, double value) {
-  char buf[kMaxNumberText + 1];
-  int n;
-  if (col.kind == kColInteger)
-    n = rtl::WriteFormatted(buf, sizeof buf, kIntegerFormat, static_cast<std::int64_t>(value));
-  else if (col.kind == kColReal)
-    n = rtl::WriteFormattedSingle(buf, kMaxNumberText, FormatOf(col), static_cast<float>(value));
-  else
-    n = rtl::WriteFormatted(buf, kMaxNumberText, FormatOf(col), value);
-  if (n < 0) return kUnformattable;
-  return std::string(TrimBlanks(std::string_view(buf, static_cast<std::size_t>(n))));
+  if (col.kind == kColInteger) return rtl::FormatTrimmed(kIntegerFormat, static_cast<std::int64_t>(value));
+  if (col.kind == kColReal) return yyrea2st(static_cast<float>(value), FormatOf(col));
+  return yydbl2st(value, FormatOf(col));
 }
 
 }  // namespace
