@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QHeaderView>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -289,6 +290,19 @@ TEST_F(QtKitTest, CellColoursAndAlignment) {
   };
   EXPECT_EQ(align(1), Qt::AlignHCenter);
   EXPECT_EQ(align(7), Qt::AlignRight);
+}
+
+TEST_F(QtKitTest, GridLinesTakeTheirColour) {
+  for (int colour : {255, 13421772}) {
+    WGridColourLines(kGrid, colour);
+    Flush();
+    const QImage image = grid->viewport()->grab().toImage();
+    // The vertical line between the first two columns, halfway down row 1.
+    const int x = grid->columnViewportPosition(1) - 1;
+    const int y = grid->rowViewportPosition(0) + grid->rowHeight(0) / 2;
+    const QColor expected(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+    EXPECT_EQ(image.pixelColor(x * image.devicePixelRatio(), y * image.devicePixelRatio()), expected) << colour;
+  }
 }
 
 TEST_F(QtKitTest, CurrentCellFollowsTheCoreAndTheUser) {
