@@ -136,6 +136,7 @@ const std::vector<Case> kCases = {
     {"real rounds correctly", "0.1 2.2250738585072014e-308 9007199254740993",
      {"d d d", "0.10000000000000001|2.2250738585072014e-308|9007199254740992"}},
     {"float", "0.1 2025.0 1.5d0", {"f f f", "0.100000001|2025|1.5"}},
+    {"zero with any exponent", "0e99999 -0.0e-400 0d0", {"d d d", "0|-0|0"}},
     {"real overflow", "1e999", {"d", "7777", kErr, 0}},
     {"real underflow", "1e-400", {"d", "7777", kErr, 0}},
     {"float overflow", "1e39", {"f", "7777", kErr, 0}},

@@ -146,9 +146,12 @@ template <class T>
 // correctly rounded one of its type.
 template <class T>
 const char* ParseRealPrefix(const char* b, const char* e, T& out) {
+  // Signs and zeros come in no order in a table of values: they are
+  // handled without branches.
   const char* s = b;
-  bool neg = false;
-  if (s != e && (*s == '+' || *s == '-')) neg = *s++ == '-';
+  const char c = s != e ? *s : '\0';
+  const bool neg = c == '-';
+  s += (c == '-') | (c == '+');
   // Up to 19 significant digits are gathered exactly in mant.
   std::uint64_t mant = 0;
   int sig = 0, exp10 = 0;
@@ -190,14 +193,11 @@ const char* ParseRealPrefix(const char* b, const char* e, T& out) {
   }
   if constexpr (std::is_same_v<T, double>) {
     // Exact mantissa and exact power of ten: one rounding, the correct one.
-    if (exact && mant == 0) {
-      out = neg ? -0.0 : 0.0;
-      return s;
-    }
+    // The sign bit is set last (the magnitude is +0 or above).
     if (exact && mant <= (1ull << 53) && exp10 >= -22 && exp10 <= 22) {
       double v = static_cast<double>(mant);
       v = exp10 >= 0 ? v * kPow10[exp10] : v / kPow10[-exp10];
-      out = neg ? -v : v;
+      out = std::bit_cast<double>(std::bit_cast<std::uint64_t>(v) | static_cast<std::uint64_t>(neg) << 63);
       return s;
     }
   }
