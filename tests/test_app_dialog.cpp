@@ -334,6 +334,30 @@ TEST_F(QuelmarDialogTest, CalculateAndClear) {
   EXPECT_EQ(Grid().rowsInUse, 150);
 }
 
+TEST_F(QuelmarDialogTest, FileButtonsOpenTheirFileDialogs) {
+  dialog.SetRows(5);
+  PutRow(1, 10.0, 50.0, 0.0, 2022, 6, 15);
+  struct Case {
+    int button;
+    int flags;
+    const char* title;
+  };
+  const Case cases[] = {{1004, 128, "读取CSV文件"}, {1011, 35, "保存CSV文件"}};
+  for (const Case& c : cases) {
+    kit::headless::QueueFileAnswer(std::nullopt);
+    EXPECT_FALSE(Press(c.button));
+    ASSERT_FALSE(kit::headless::FileRequests().empty());
+    const auto& request = kit::headless::FileRequests().back();
+    EXPECT_EQ(request.flags, c.flags) << c.button;
+    EXPECT_EQ(request.title, c.title) << c.button;
+    EXPECT_EQ(request.filter, "CSV 文件|*.csv|") << c.button;
+    // Cancelled: nothing changes.
+    EXPECT_EQ(dialog.Rows, 5);
+    EXPECT_TRUE(NoResults(1));
+  }
+  EXPECT_EQ(kit::headless::FileRequests().size(), 2u);
+}
+
 TEST_F(QuelmarDialogTest, OnlyTheExitButtonEndsTheLoop) {
   dialog.SetRows(5);
   EXPECT_TRUE(Press(2));
