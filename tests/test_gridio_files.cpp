@@ -1,8 +1,6 @@
 // The kit's file services, above all the replacement that a save writes
 // through: the file it replaces changes only when every byte is written.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -156,20 +154,18 @@ TEST_F(FileServices, FullDeviceFailsTheWriteOrTheCommit) {
 // A write beyond the file size limit fails as on a full disk.
 TEST_F(FileServices, FailedWriteLeavesTheOldFile) {
   const std::string p = Write("a.csv", "old contents");
-  struct rlimit old;
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-  ::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = old;
-  small.rlim_cur = 100000;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  const int h = kit::IFileOpenReplacement(p);
-  bool ok = h >= 0;
-  const std::string chunk(1000, 'z');
-  for (int i = 0; ok && i < 200; ++i) ok = kit::IFileWriteChar(h, chunk.data(), 1000) == 1000;
-  const int err = kit::LastFileErrno();
-  if (ok) ok = kit::CommitFileHandle(h);
-  else kit::CloseFileHandle(h);
-  ::setrlimit(RLIMIT_FSIZE, &old);
+  bool ok;
+  int err;
+  {
+    testgrid::FileSizeLimit limit(100000);
+    const int h = kit::IFileOpenReplacement(p);
+    ok = h >= 0;
+    const std::string chunk(1000, 'z');
+    for (int i = 0; ok && i < 200; ++i) ok = kit::IFileWriteChar(h, chunk.data(), 1000) == 1000;
+    err = kit::LastFileErrno();
+    if (ok) ok = kit::CommitFileHandle(h);
+    else kit::CloseFileHandle(h);
+  }
   EXPECT_FALSE(ok);
   EXPECT_EQ(err, EFBIG);
   EXPECT_EQ(Read(p), "old contents");

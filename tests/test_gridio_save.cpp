@@ -1,8 +1,6 @@
 // Saving a grid: the bytes of the file for every kind of column and flag,
 // the range, the codes, and a failed save that leaves the old file alone.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <cerrno>
 #include <string>
@@ -162,14 +160,11 @@ TEST_F(Save, FailedWriteKeepsTheOldFile) {
   CalculatorGrid(20000);
   for (int r = 1; r <= 20000; ++r) WGridPutCellDouble(kGrid, 1, r, r * 0.5);
   const std::string p = Write("a.csv", "old contents\r\n");
-  struct rlimit old;
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-  ::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = old;
-  small.rlim_cur = 100000;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  const gridio::FileOutcome o = WGridSave(kGrid, p, {}, {}, {}, {}, 1);
-  ::setrlimit(RLIMIT_FSIZE, &old);
+  gridio::FileOutcome o;
+  {
+    FileSizeLimit limit(100000);
+    o = WGridSave(kGrid, p, {}, {}, {}, {}, 1);
+  }
   EXPECT_TRUE(o.failed);
   EXPECT_EQ(o.error, EFBIG);
   EXPECT_EQ(LastKitError().code, 2);
