@@ -175,7 +175,7 @@ FileOutcome Loader::Run(std::string_view filePath) {
   if (!readFailed) ClearRest();
   kg::ResumeGridRepaint(g_);
   kit::CloseFileHandle(handle);
-  if (code_ != 0) kit::Core::Get().Record(code_, "WGridLoad");
+  if (code_ != 0) kit::ReportError(code_, "WGridLoad");
   return outcome;
 }
 
@@ -263,7 +263,7 @@ void Loader::Store(char* text, std::size_t len) {
       break;
     case kit::kColMenu:
       if (SetMenuCellByText(g_, c, r, UpToNul(whole)) == kNoMenuMatch)
-        kit::Core::Get().Record(kNoMenuMatch, "WGridLoad");
+        kit::ReportError(kNoMenuMatch, "WGridLoad");
       break;
     default:
       break;  // the cell keeps its content
@@ -324,7 +324,7 @@ FileOutcome WGridLoad(int gridId, std::string_view filePath, std::optional<int> 
   int code = 0;
   kit::Grid* g = kg::Resolve(gridId, code);
   if (g == nullptr) {
-    kit::Core::Get().Record(code, "WGridLoad");
+    kit::ReportError(code, "WGridLoad");
     return {};
   }
   Loader loader(*g, flags.value_or(0), extend.has_value() && *extend == 1);

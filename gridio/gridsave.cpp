@@ -113,7 +113,7 @@ FileOutcome WGridSave(int gridId, std::string_view filePath, std::optional<int> 
   int code = 0;
   kit::Grid* found = kg::Resolve(gridId, code);
   if (found == nullptr) {
-    kit::Core::Get().Record(code, "WGridSave");
+    kit::ReportError(code, "WGridSave");
     return outcome;
   }
   kit::Grid& g = *found;

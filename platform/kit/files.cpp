@@ -40,7 +40,7 @@ int g_errno = 0;
 
 void Record(int code, const char* routine, int err) {
   g_errno = err;
-  Core::Get().Record(code, routine);
+  ReportError(code, routine);
 }
 
 OpenFile* Find(int handle) {
@@ -327,5 +327,7 @@ bool CommitFileHandle(int handle) {
 }
 
 int LastFileErrno() { return g_errno; }
+
+void ReportError(int code, std::string_view routine) { Core::Get().Record(code, routine); }
 
 }  // namespace kit

@@ -55,4 +55,8 @@ bool CommitFileHandle(int handle);
 // services; 0 when that call succeeded.
 int LastFileErrno();
 
+// Records `code` as the kit's last error under `routine` (nothing for 0),
+// as the kit's services do when they fail.
+void ReportError(int code, std::string_view routine);
+
 }  // namespace kit

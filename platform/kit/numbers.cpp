@@ -6,7 +6,7 @@
 #include <system_error>
 #include <type_traits>
 
-#include "platform/kit/core.h"
+#include "platform/kit/files.h"
 #include "platform/rtl/format.h"
 
 namespace kit {
@@ -24,7 +24,7 @@ std::string_view FirstWord(std::string_view text) {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 int Fail(int code, const char* routine) {
-  Core::Get().Record(code, routine);
+  ReportError(code, routine);
   return code;
 }
 
