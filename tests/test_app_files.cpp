@@ -68,6 +68,13 @@ TEST_F(FileCommands, RowsFromTheRecordCount) {
   EXPECT_TRUE(MessageBoxes().empty());
 }
 
+TEST_F(FileCommands, EmptyGridSavesAsLinesOfCommas) {
+  Save((dir / "empty.csv").string());
+  std::string expected;
+  for (int i = 0; i < 150; ++i) expected += ",,,,,,,,,,,\r\n";
+  EXPECT_EQ(Read(dir / "empty.csv"), expected);
+}
+
 TEST_F(FileCommands, BothCommandsOfferTheFileChosenLast) {
   dir.Write("a.csv", "10,50,0,2022,6,15\r\n");
   Load((dir / "a.csv").string());
