@@ -39,10 +39,12 @@ bool AddModelFile(std::string_view name, int& /*index*/) {
   std::replace(FirstLine, FirstLine + kLineLength, '/', ' ');
   bool complete;
   {
-    char word[kNameLength];
+    // The name's field is the scratch entry's own: an empty value leaves it
+    // as the header read before left it.
+    Scratch.Name.resize(kNameLength, ' ');
     rtl::ListRead read(std::string_view(FirstLine, kLineLength));
     read.Item(Scratch.Epoch);
-    if (read.Item(word, kNameLength)) Scratch.Name.assign(word, kNameLength);
+    read.Item(Scratch.Name.data(), kNameLength);
     read.Item(Scratch.Month);
     read.Item(Scratch.Day);
     read.Item(Scratch.Year);
