@@ -65,6 +65,11 @@ TEST_F(CatalogueTest, HeaderForms) {
       {"2020.5 ABCDEFGHIJKLMNOPQRSTUVWXYZ 3/4/2021 trailing words", 2020.5f, "ABCDEFGHIJKLMNOP",
        3, 4, 2021},
       {"2010 WMM 123/0/-5", 2010.0f, "WMM", 123, 0, -5},
+      // An empty value (two commas) leaves its field of the scratch entry
+      // as the header read before left it.
+      {"2019.0 PREV 01/02/2018", 2019.0f, "PREV", 1, 2, 2018},
+      {"2020.0,,12,10,2019", 2020.0f, "PREV", 12, 10, 2019},
+      {"2021.0,NEXT,,,2020", 2021.0f, "NEXT", 12, 10, 2020},
   };
   for (const Case& c : cases) {
     apptest::TempDir d;
@@ -79,34 +84,6 @@ TEST_F(CatalogueTest, HeaderForms) {
     EXPECT_EQ(e.Day, c.day) << c.header;
     EXPECT_EQ(e.Year, c.year) << c.header;
     EXPECT_EQ(e.FileName, "m.cof");
-  }
-}
-
-// An empty value (two commas) leaves its field of the scratch entry as the
-// header read before it left it.
-TEST_F(CatalogueTest, EmptyValuesKeepThePreviousHeadersValues) {
-  struct Case {
-    const char* header;
-    float epoch;
-    const char* name;
-    int month, day, year;
-  };
-  const Case cases[] = {
-      {"2019.0 PREV 01/02/2018", 2019.0f, "PREV", 1, 2, 2018},
-      {"2020.0,,12,10,2019", 2020.0f, "PREV", 12, 10, 2019},
-      {"2021.0,NEXT,,,2020", 2021.0f, "NEXT", 12, 10, 2020},
-  };
-  for (const Case& c : cases) {
-    apptest::TempDir d;
-    d.Write("m.cof", std::string(c.header) + "\n");
-    apptest::InDir in(d.path());
-    ASSERT_EQ(MAINDLGMOD::ScanModels(dialog), 1) << c.header;
-    ASSERT_EQ(dialog.ModelCount, 1) << c.header;
-    const T_MODELENTRY& e = dialog.Model(1);
-    EXPECT_EQ(e.Epoch, c.epoch) << c.header;
-    EXPECT_EQ(e.Name, Pad16(c.name)) << c.header;
-    EXPECT_EQ((std::vector<int>{e.Month, e.Day, e.Year}), (std::vector<int>{c.month, c.day, c.year}))
-        << c.header;
   }
 }
 
