@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -134,6 +135,48 @@ TEST_F(Mutexes, ACrashedHolderLeavesNoMutex) {
   EXPECT_FALSE(SingleInstanceGuard("crash"));
   EXPECT_TRUE(SingleInstanceGuard());
   for (const int fd : {ready[0], ready[1], release[0], release[1]}) close(fd);
+}
+
+// Processes that reach a free name at the same moment: exactly one of them
+// makes the mutex, every other one finds it.
+TEST_F(Mutexes, ExactlyOneOfRacingProcessesMakesTheName) {
+  constexpr int kProcesses = 8;
+  for (int round = 0; round < 20; ++round) {
+    const std::string name = "race-" + std::to_string(round);
+    int start[2], results[2], release[2];
+    ASSERT_EQ(pipe(start), 0);
+    ASSERT_EQ(pipe(results), 0);
+    ASSERT_EQ(pipe(release), 0);
+    std::vector<pid_t> children;
+    for (int i = 0; i < kProcesses; ++i) {
+      const pid_t pid = fork();
+      if (pid == 0) {
+        close(start[1]);
+        close(release[1]);
+        char c;
+        (void)!read(start[0], &c, 1);  // all start when the parent closes the pipe
+        HANDLE h = CreateMutexA(nullptr, 0, name.c_str());
+        const char r = h == nullptr ? 'X' : GetLastError() == ERROR_ALREADY_EXISTS ? 'E' : 'C';
+        (void)!write(results[1], &r, 1);
+        (void)!read(release[0], &c, 1);  // hold the name until all have answered
+        _exit(0);
+      }
+      children.push_back(pid);
+    }
+    close(start[0]);
+    close(start[1]);
+    std::string answers;
+    for (int i = 0; i < kProcesses; ++i) {
+      char r;
+      ASSERT_EQ(read(results[0], &r, 1), 1);
+      answers += r;
+    }
+    close(release[1]);
+    for (const pid_t pid : children) waitpid(pid, nullptr, 0);
+    for (const int fd : {results[0], results[1], release[0]}) close(fd);
+    EXPECT_EQ(std::count(answers.begin(), answers.end(), 'C'), 1) << answers;
+    EXPECT_EQ(std::count(answers.begin(), answers.end(), 'E'), kProcesses - 1) << answers;
+  }
 }
 
 TEST_F(Mutexes, HandlesAreNotInheritedByAChild) {
