@@ -26,65 +26,16 @@
 #include "platform/kit/qt/qtface.h"
 #include "resources/resources.h"
 #include "tests/test_app_folder.h"
+#include "tests/test_qt_script.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-int gArgc = 1;
-char gArg0[] = "test_qt_app";
-char* gArgv[] = {gArg0, nullptr};
+using qtscript::Button;
+using qtscript::GridView;
+using qtscript::Script;
+using qtscript::StartKit;
 
-void StartKit(const fs::path& programDir) {
-  kit::qt::Install(gArgc, gArgv);
-  static bool registered = false;
-  if (!registered) {
-    RegisterQuelmarResources();
-    registered = true;
-  }
-  MAINDLGMOD::SetProgramDirForTests(programDir.string());
-}
-
-// Steps run from a timer while the program's message loop runs; each step
-// waits until its condition holds. A script that never gets through ends
-// the dialog so that the test fails instead of hanging.
-class Script {
- public:
-  struct Step {
-    std::function<bool()> ready;
-    std::function<void()> act;
-  };
-  explicit Script(std::vector<Step> steps) : steps_(std::move(steps)) {
-    timer_.setInterval(10);
-    QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
-    timer_.start();
-  }
-  bool Finished() const { return next_ == steps_.size(); }
-
- private:
-  void Tick() {
-    if (next_ == steps_.size()) return;
-    if (++ticks_ > 3000) {
-      ADD_FAILURE() << "step " << next_ << " never became ready";
-      next_ = steps_.size() + 1;
-      timer_.stop();
-      kit::Core::Get().PressButton(2);
-      return;
-    }
-    if (!steps_[next_].ready()) return;
-    steps_[next_].act();
-    ++next_;
-    if (next_ == steps_.size()) timer_.stop();
-  }
-  std::vector<Step> steps_;
-  std::size_t next_ = 0;
-  int ticks_ = 0;
-  QTimer timer_;
-};
-
-QTableView* GridView() {
-  return qobject_cast<QTableView*>(kit::qt::ControlWidget(101, MAINDLGMOD::kGrid));
-}
-QPushButton* Button(int id) { return qobject_cast<QPushButton*>(kit::qt::ControlWidget(101, id)); }
 
 void Type(int row, int column, const QString& text) {
   QAbstractItemModel* model = GridView()->model();

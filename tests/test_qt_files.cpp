@@ -33,73 +33,16 @@
 #include "platform/kit/qt/qtface.h"
 #include "resources/resources.h"
 #include "tests/test_app_folder.h"
+#include "tests/test_qt_script.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-int gArgc = 1;
-char gArg0[] = "test_qt_files";
-char* gArgv[] = {gArg0, nullptr};
+using qtscript::Button;
+using qtscript::GridView;
+using qtscript::Script;
+using qtscript::StartKit;
 
-// Steps run from a timer while the program's message loop runs; each waits
-// until its condition holds. A script that does not get through ends the
-// program so that the test fails instead of hanging.
-class Script {
- public:
-  struct Step {
-    std::function<bool()> ready;
-    std::function<void()> act;
-  };
-  explicit Script(std::vector<Step> steps) : steps_(std::move(steps)) {
-    timer_.setInterval(10);
-    QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
-    timer_.start();
-  }
-  bool Finished() const { return done_ == steps_.size(); }
-
- private:
-  void Tick() {
-    if (failed_) {  // close whatever is open, then end the program
-      if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-        modal->reject();
-      } else {
-        timer_.stop();
-        kit::Core::Get().PressButton(2);
-      }
-      return;
-    }
-    if (next_ >= steps_.size()) return;
-    if (++ticks_ > 3000) {
-      ADD_FAILURE() << "step " << next_ << " never became ready";
-      failed_ = true;
-      return;
-    }
-    if (!steps_[next_].ready()) return;
-    steps_[next_].act();
-    ++next_;
-    ++done_;
-  }
-  std::vector<Step> steps_;
-  std::size_t next_ = 0, done_ = 0;
-  bool failed_ = false;
-  int ticks_ = 0;
-  QTimer timer_;
-};
-
-void StartKit(const fs::path& programDir) {
-  kit::qt::Install(gArgc, gArgv);
-  static bool registered = false;
-  if (!registered) {
-    RegisterQuelmarResources();
-    registered = true;
-  }
-  MAINDLGMOD::SetProgramDirForTests(programDir.string());
-}
-
-QTableView* GridView() {
-  return qobject_cast<QTableView*>(kit::qt::ControlWidget(101, MAINDLGMOD::kGrid));
-}
-QPushButton* Button(int id) { return qobject_cast<QPushButton*>(kit::qt::ControlWidget(101, id)); }
 bool Shown() { return kit::qt::DialogWidget(101) != nullptr && kit::qt::DialogWidget(101)->isVisible(); }
 
 QFileDialog* FileDialog() { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()); }
