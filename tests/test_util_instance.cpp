@@ -241,15 +241,14 @@ TEST_F(Mutexes, InvalidHandlesFailToClose) {
 }
 
 TEST_F(Mutexes, MutexesWithoutNameAreAlwaysNew) {
-  HANDLE a = CreateMutexA(nullptr, 0, nullptr);
-  EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
-  HANDLE b = CreateMutexA(nullptr, 0, "");
-  EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
-  ASSERT_NE(a, nullptr);
-  ASSERT_NE(b, nullptr);
-  EXPECT_NE(a, b);
-  EXPECT_TRUE(CloseHandle(a));
-  EXPECT_TRUE(CloseHandle(b));
+  std::set<HANDLE> handles;
+  for (const char* name : {static_cast<const char*>(nullptr), "", static_cast<const char*>(nullptr), ""}) {
+    handles.insert(CreateMutexA(nullptr, 0, name));
+    EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
+  }
+  EXPECT_EQ(handles.size(), 4u);
+  EXPECT_EQ(handles.count(nullptr), 0u);
+  for (HANDLE h : handles) EXPECT_TRUE(CloseHandle(h));
 }
 
 TEST_F(Mutexes, NamesStayInsideTheLockFolder) {

@@ -219,6 +219,7 @@ TEST(ZeroFill, EmptyArrayIsLeftAlone) {
 }
 
 TEST(RationalApprox, Convergents) {
+  constexpr double kDInf = std::numeric_limits<double>::infinity();
   const struct {
     double x;
     std::int32_t numerator, denominator;
@@ -233,21 +234,7 @@ TEST(RationalApprox, Convergents) {
       {0.75, 3, 4},
       {1.0 / 3.0, 1, 3},
       {2147483647.0, 2147483647, 1},
-  };
-  for (const auto& c : cases) {
-    std::int32_t n = -5, d = -5;
-    RationalApprox(c.x, n, d);
-    EXPECT_EQ(n, c.numerator) << c.x;
-    EXPECT_EQ(d, c.denominator) << c.x;
-  }
-}
-
-TEST(RationalApprox, InputsItCannotMeetAreBounded) {
-  constexpr double kDInf = std::numeric_limits<double>::infinity();
-  const struct {
-    double x;
-    std::int32_t numerator, denominator;
-  } cases[] = {
+      // Inputs the convergents cannot meet are bounded.
       {0.0, 0, 1},
       {-0.0, 0, 1},
       {-1.5, 0, 0},  // refused
