@@ -221,6 +221,8 @@ class Core {
   Dialog* current() { return current_; }
   bool AnyDialogShown() const;
   Dialog* FindDialog(int id);
+  // The loaded dialogs, in load order.
+  const std::vector<std::unique_ptr<Dialog>>& Dialogs() const { return dialogs_; }
   Grid* FindGrid(int control);  // in the current dialog
   Grid* FindAnyGrid(int control);  // the current dialog first, then every loaded one
 

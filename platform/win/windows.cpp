@@ -10,9 +10,6 @@
 
 namespace {
 
-// Dialog resource numbers are 16 bits wide, as on Windows; the kit is asked
-// for each of them to find the loaded dialogs.
-constexpr int kLastDialogId = 0xFFFF;
 // Handles made here lie far above the kit's dialog handles.
 constexpr std::intptr_t kFirstOwnHandle = std::intptr_t{1} << 40;
 constexpr int kPixelsPerUnit = 2;  // base units 8 x 16: 8/4 across, 16/8 down
@@ -185,9 +182,9 @@ void Sync() {
   if (core.root.open && std::none_of(all.begin(), all.end(), [](const Window& w) { return w.kind == Kind::Root; }))
     AddRoot();
   std::vector<const kit::Dialog*> found;
-  for (int id = 1; id <= kLastDialogId; ++id) {
-    const kit::Dialog* d = core.FindDialog(id);
-    if (d && std::none_of(all.begin(), all.end(), [&](const Window& w) {
+  for (const auto& loaded : core.Dialogs()) {
+    const kit::Dialog* d = loaded.get();
+    if (std::none_of(all.begin(), all.end(), [&](const Window& w) {
           return w.kind == Kind::Dialog && w.dialogHandle == d->handle;
         }))
       found.push_back(d);
