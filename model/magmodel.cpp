@@ -154,14 +154,11 @@ double LoadCoefficients(std::string_view path, int* openError) {
 
   for (;;) {
     rtl::ListRead rec(kCoefficientUnit);
-    std::int32_t n = 0, m = 0;
-    double g = 0, h = 0, dg = 0, dh = 0;
-    rec.Item(n);
-    rec.Item(m);
-    rec.Item(g);
-    rec.Item(h);
-    rec.Item(dg);
-    rec.Item(dh);
+    std::int32_t nm[2] = {0, 0};
+    double c[4] = {0, 0, 0, 0};
+    rec.Items(nm, c);
+    const std::int32_t n = nm[0], m = nm[1];
+    const double g = c[0], h = c[1], dg = c[2], dh = c[3];
     // An empty value or a slash yields no whole record either.
     if (rec.Status() != rtl::IoStatus::Ok || rec.Values() != 6) break;
     if (m > n) continue;

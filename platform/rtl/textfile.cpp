@@ -89,6 +89,20 @@ const char* SkipBlanks(const char* q, const char* e) {
   return q;
 }
 
+// SkipBlanks for a q before a line end at nl, with eight bytes readable
+// from every byte up to nl: the LF stops the scan.
+const char* SkipBlanksOnLine(const char* q) {
+  constexpr std::uint64_t kBlanks = 0x2020202020202020ull;
+  for (;; q += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, q, 8);
+    if (const std::uint64_t x = w ^ kBlanks; x != 0) {
+      const int bit = std::endian::native == std::endian::little ? std::countr_zero(x) : std::countl_zero(x);
+      return q + bit / 8;
+    }
+  }
+}
+
 bool IsDigit(char c) { return static_cast<unsigned>(c - '0') <= 9; }
 
 // An integer at b: optional sign and digits. Returns the end of its digits,
@@ -200,6 +214,61 @@ const char* ParseRealPrefix(const char* b, const char* e, T& out) {
       out = std::bit_cast<double>(std::bit_cast<std::uint64_t>(v) | static_cast<std::uint64_t>(neg) << 63);
       return s;
     }
+  }
+  return RealByFromChars(b, s, out);
+}
+
+// ParseIntPrefix for an integer that lies before a line end at nl: the LF
+// stops every scan, so no byte needs a bounds check. Up to 10 digits are
+// taken here, more by ParseIntPrefix.
+const char* ParseIntOnLine(const char* b, const char* nl, std::int32_t& out) {
+  const bool neg = *b == '-';
+  const char* s = b + ((*b == '-') | (*b == '+'));
+  const char* first = s;
+  std::uint64_t v = 0;
+  for (; IsDigit(*s); ++s) v = v * 10 + static_cast<unsigned>(*s - '0');
+  if (s == first || s - first > 10) return ParseIntPrefix(b, nl, out);
+  if (v > 2147483647ull + neg) return nullptr;
+  out = neg ? static_cast<std::int32_t>(-static_cast<std::int64_t>(v)) : static_cast<std::int32_t>(v);
+  return s;
+}
+
+// ParseRealPrefix for a real that lies before a line end at nl: the LF
+// stops every scan, so no byte needs a bounds check. A number of up to 19
+// digits is gathered whole and gives what ParseRealPrefix gives; anything
+// else is left to it.
+const char* ParseRealOnLine(const char* b, const char* nl, double& out) {
+  const char* s = b;
+  const bool neg = *s == '-';
+  s += (*s == '-') | (*s == '+');
+  std::uint64_t mant = 0;
+  const char* first = s;
+  for (; IsDigit(*s); ++s) mant = mant * 10 + static_cast<unsigned>(*s - '0');
+  std::ptrdiff_t digits = s - first;
+  int exp10 = 0;
+  if (*s == '.') {
+    first = ++s;
+    for (; IsDigit(*s); ++s) mant = mant * 10 + static_cast<unsigned>(*s - '0');
+    exp10 = -static_cast<int>(s - first);
+    digits += s - first;
+  }
+  if (digits == 0 || digits > 19) return ParseRealPrefix(b, nl, out);
+  if (*s == 'E' || *s == 'e' || *s == 'D' || *s == 'd') {
+    ++s;
+    bool eneg = false;
+    if (*s == '+' || *s == '-') eneg = *s++ == '-';
+    if (!IsDigit(*s)) return nullptr;
+    int ev = 0;
+    for (; IsDigit(*s); ++s) {
+      if (ev < 100000) ev = ev * 10 + (*s - '0');
+    }
+    exp10 += eneg ? -ev : ev;
+  }
+  if (mant <= (1ull << 53) && exp10 >= -22 && exp10 <= 22) {
+    double v = static_cast<double>(mant);
+    v = exp10 >= 0 ? v * kPow10[exp10] : v / kPow10[-exp10];
+    out = std::bit_cast<double>(std::bit_cast<std::uint64_t>(v) | static_cast<std::uint64_t>(neg) << 63);
+    return s;
   }
   return RealByFromChars(b, s, out);
 }
@@ -473,6 +542,49 @@ bool ListRead::Item(std::int32_t& value) { return Scalar(value); }
 bool ListRead::Item(double& value) { return Scalar(value); }
 bool ListRead::Item(float& value) { return Scalar(value); }
 
+// Every value on the line at hand, found past blanks alone and ended as
+// Scalar ends it, a blank between two of them, is read in one pass. On a
+// line of another kind the values stored by then are the ones the general
+// way stores too, as it finds and ends them at the same places; it then
+// reads them all again.
+bool ListRead::Items(std::span<std::int32_t> ints, std::span<double> reals) {
+  if (!Start()) return ItemsOneByOne(ints, reals);
+  const char* nl = static_cast<const char*>(std::memchr(p_, '\n', static_cast<std::size_t>(end_ - p_)));
+  if (nl == nullptr) return ItemsOneByOne(ints, reals);
+  const bool wide = end_ - nl > 8;  // eight bytes readable up to the LF
+  auto skip = [&](const char* q) { return wide ? SkipBlanksOnLine(q) : SkipBlanks(q, nl); };
+  std::size_t left = ints.size() + reals.size();
+  // A value must end in a blank, the last one wherever Scalar ends it.
+  auto ended = [&](const char* q) {
+    --left;
+    return q != nullptr && (*q == ' ' || (left == 0 && EndsValue(q)));
+  };
+  const char* q = p_;
+  for (std::int32_t& v : ints) {
+    std::int32_t x;
+    q = ParseIntOnLine(skip(q), nl, x);
+    if (!ended(q)) return ItemsOneByOne(ints, reals);
+    v = x;
+  }
+  for (double& v : reals) {
+    double x;
+    q = ParseRealOnLine(skip(q), nl, x);
+    if (!ended(q)) return ItemsOneByOne(ints, reals);
+    v = x;
+  }
+  if (q == p_) return ItemsOneByOne(ints, reals);  // no items at all
+  p_ = q;
+  values_ += static_cast<int>(ints.size() + reals.size());
+  afterValue_ = true;
+  return true;
+}
+
+[[gnu::noinline]] bool ListRead::ItemsOneByOne(std::span<std::int32_t> ints, std::span<double> reals) {
+  for (std::int32_t& v : ints) Scalar(v);
+  for (double& v : reals) Scalar(v);
+  return status_ == IoStatus::Ok;
+}
+
 bool ListRead::Item(char* field, std::size_t len) {
   Word(field, len);
   return status_ == IoStatus::Ok;
@@ -534,6 +646,10 @@ void ListRead::Finish() {
   // The rest of the line is passed over, so that the next statement starts
   // on the next line.
   for (;;) {
+    if (p_ != end_ && *p_ == '\n') {
+      ++p_;
+      break;
+    }
     if (p_ == end_ && !More()) break;
     const void* nl = std::memchr(p_, '\n', static_cast<std::size_t>(end_ - p_));
     if (nl != nullptr) {

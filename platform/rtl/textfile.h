@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace rtl {
@@ -75,6 +76,10 @@ class ListRead {
   bool Item(float& value);
   // A word into field[0..len), cut or blank padded.
   bool Item(char* field, std::size_t len);
+  // The integers, then the reals, as that many Item calls in turn would
+  // read them (same values, status and count). A line that holds them all,
+  // separated by blanks alone, is read in one pass.
+  bool Items(std::span<std::int32_t> ints, std::span<double> reals);
 
   IoStatus Status() const { return status_; }
   // How many items of this statement took a value (empty values and the
@@ -96,6 +101,7 @@ class ListRead {
   bool Scalar(T& value);
   template <class T>
   bool ScalarRest(T& value);
+  bool ItemsOneByOne(std::span<std::int32_t> ints, std::span<double> reals);
   void Word(char* field, std::size_t len);
   void Fail(IoStatus status) { status_ = status; }
 
