@@ -89,20 +89,6 @@ const char* SkipBlanks(const char* q, const char* e) {
   return q;
 }
 
-// SkipBlanks for a q before a line end at nl, with eight bytes readable
-// from every byte up to nl: the LF stops the scan.
-const char* SkipBlanksOnLine(const char* q) {
-  constexpr std::uint64_t kBlanks = 0x2020202020202020ull;
-  for (;; q += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, q, 8);
-    if (const std::uint64_t x = w ^ kBlanks; x != 0) {
-      const int bit = std::endian::native == std::endian::little ? std::countr_zero(x) : std::countl_zero(x);
-      return q + bit / 8;
-    }
-  }
-}
-
 bool IsDigit(char c) { return static_cast<unsigned>(c - '0') <= 9; }
 
 // An integer at b: optional sign and digits. Returns the end of its digits,
@@ -543,16 +529,20 @@ bool ListRead::Item(double& value) { return Scalar(value); }
 bool ListRead::Item(float& value) { return Scalar(value); }
 
 // Every value on the line at hand, found past blanks alone and ended as
-// Scalar ends it, a blank between two of them, is read in one pass. On a
+// Scalar ends it, a blank between two of them, is read in one pass; values
+// separated by blanks alone cannot run over a line end. On a
 // line of another kind the values stored by then are the ones the general
 // way stores too, as it finds and ends them at the same places; it then
 // reads them all again.
 bool ListRead::Items(std::span<std::int32_t> ints, std::span<double> reals) {
-  if (!Start()) return ItemsOneByOne(ints, reals);
-  const char* nl = static_cast<const char*>(std::memchr(p_, '\n', static_cast<std::size_t>(end_ - p_)));
-  if (nl == nullptr) return ItemsOneByOne(ints, reals);
-  const bool wide = end_ - nl > 8;  // eight bytes readable up to the LF
-  auto skip = [&](const char* q) { return wide ? SkipBlanksOnLine(q) : SkipBlanks(q, nl); };
+  if (!Start() || p_ == end_) return ItemsOneByOne(ints, reals);
+  // The scans need an LF to stop them: the last byte at hand, or else the
+  // end of the line.
+  const char* nl = end_ - 1;
+  if (*nl != '\n') {
+    nl = static_cast<const char*>(std::memchr(p_, '\n', static_cast<std::size_t>(end_ - p_)));
+    if (nl == nullptr) return ItemsOneByOne(ints, reals);
+  }
   std::size_t left = ints.size() + reals.size();
   // A value must end in a blank, the last one wherever Scalar ends it.
   auto ended = [&](const char* q) {
@@ -562,13 +552,13 @@ bool ListRead::Items(std::span<std::int32_t> ints, std::span<double> reals) {
   const char* q = p_;
   for (std::int32_t& v : ints) {
     std::int32_t x;
-    q = ParseIntOnLine(skip(q), nl, x);
+    q = ParseIntOnLine(SkipBlanks(q, nl), nl, x);
     if (!ended(q)) return ItemsOneByOne(ints, reals);
     v = x;
   }
   for (double& v : reals) {
     double x;
-    q = ParseRealOnLine(skip(q), nl, x);
+    q = ParseRealOnLine(SkipBlanks(q, nl), nl, x);
     if (!ended(q)) return ItemsOneByOne(ints, reals);
     v = x;
   }
