@@ -159,7 +159,7 @@ ModelLoad T_QUELMARDLG::LoadModel(std::optional<std::int32_t> year,
     if (failures.active) {
       failures.entries[k] = true;
       failures.report += "无法读取球谐系数文件 ";
-      failures.report += TrimTrailing(path);
+      failures.report += TrimTrailingBlanks(path);
       failures.report += "：";
       failures.report += openError != 0 ? std::strerror(openError) : "文件头无法读取";
       failures.report += "\n";

@@ -50,7 +50,7 @@ std::string_view Reason(int error) {
 // chosen file in CsvFileName. A path longer than the text can hold would
 // name another file once cut, so it is refused.
 bool ChooseFile(int flags, std::string_view title, std::string_view failure) {
-  std::string name(TrimTrailing(CsvFileName));
+  std::string name(TrimTrailingBlanks(CsvFileName));
   WSelectFile(kFilter, flags, name, title);
   if (DialogInfo(4) != 1) return false;
   if (name.size() > kFileNameLength) {
@@ -82,7 +82,7 @@ void LoadPointsCommand(MAINDLGMOD::T_QUELMARDLG& dialog) {
   using namespace MAINDLGMOD;
   constexpr std::string_view kCannotRead = "无法读取文件：";
   if (!ChooseFile(kOpenExisting, "读取CSV文件", kCannotRead)) return;
-  const std::string path(TrimTrailing(CsvFileName));
+  const std::string path(TrimTrailingBlanks(CsvFileName));
 
   // The file is read through once before the grid changes, so that a file
   // that cannot be opened or read leaves the grid as it was.
@@ -120,5 +120,5 @@ void SaveGridCommand(MAINDLGMOD::T_QUELMARDLG& /*dialog*/) {
   constexpr std::string_view kCannotSave = "无法保存文件：";
   if (!ChooseFile(kSaveAskAddExtension, "保存CSV文件", kCannotSave)) return;
   const gridio::FileOutcome outcome = gridio::WGridSave(kGrid, CsvFileName, {}, {}, {}, {}, 1);
-  if (outcome.failed) Report(kCannotSave, TrimTrailing(CsvFileName), Reason(outcome.error));
+  if (outcome.failed) Report(kCannotSave, TrimTrailingBlanks(CsvFileName), Reason(outcome.error));
 }

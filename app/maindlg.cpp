@@ -56,10 +56,10 @@ void T_QUELMARDLG::OnInit() {
   text += version.substr(0, 7);
   text += " [x64] - Varnholt";
   CutTo(text, kTextLength);
-  WDialogTitle(TrimTrailing(text), 1);
+  WDialogTitle(TrimTrailingBlanks(text), 1);
 
   WGridColourLines(kGrid, 13421772);
-  IOsDirChange(TrimTrailing(ProgramDirFile("/")));
+  IOsDirChange(TrimTrailingBlanks(ProgramDirFile("/")));
 
   if (ScanModels(*this) < 1) {
     WMessageBox(0, 4, 1, "找不到任何 WMM*.cof 文件！", "Quelmar");
@@ -69,13 +69,13 @@ void T_QUELMARDLG::OnInit() {
   for (int k = 1; k <= ModelCount; ++k) {
     const T_MODELENTRY& entry = Model(k);
     text = entry.Name;
-    text += TrimTrailing(IntToText(entry.Month, "(i2.2)"));
+    text += TrimTrailingBlanks(IntToText(entry.Month, "(i2.2)"));
     text += "/";
-    text += TrimTrailing(IntToText(entry.Day, "(i2.2)"));
+    text += TrimTrailingBlanks(IntToText(entry.Day, "(i2.2)"));
     text += "/";
-    text += TrimTrailing(IntToText(entry.Year, "(i4.4)"));
+    text += TrimTrailingBlanks(IntToText(entry.Year, "(i4.4)"));
     CutTo(text, kTextLength);
-    WDialogAddMenuItem(kModelList, TrimTrailing(text));
+    WDialogAddMenuItem(kModelList, TrimTrailingBlanks(text));
   }
   SetRows(150);
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app/maindlg.h"
+#include "platform/rtl/blanks.h"
 
 namespace MAINDLGMOD {
 
@@ -28,9 +29,6 @@ struct LoadFailures {
 };
 extern LoadFailures CalcLoadFailures;
 
-inline std::string_view TrimTrailing(std::string_view text) {
-  const auto end = text.find_last_not_of(' ');
-  return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
-}
+using rtl::TrimTrailingBlanks;
 
 }  // namespace MAINDLGMOD

@@ -16,6 +16,7 @@
 #include "platform/kit/files.h"
 #include "platform/kit/gridservices.h"
 #include "platform/kit/numbers.h"
+#include "platform/rtl/blanks.h"
 #include "platform/kit/text.h"
 
 namespace gridio {
@@ -39,10 +40,7 @@ struct ColumnInfo {
   char formatText[kFormatLength] = {};
 };
 
-std::string_view UpToNul(std::string_view s) {
-  const std::size_t nul = s.find('\0');
-  return nul == std::string_view::npos ? s : s.substr(0, nul);
-}
+using rtl::UpToNul;
 
 class Loader {
  public:

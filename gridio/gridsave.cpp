@@ -9,6 +9,7 @@
 #include "platform/kit/files.h"
 #include "platform/kit/gridservices.h"
 #include "platform/kit/numbers.h"
+#include "platform/rtl/blanks.h"
 
 namespace gridio {
 
@@ -26,16 +27,7 @@ std::vector<char>& Work() {
   return work;
 }
 
-std::string_view UpToNul(std::string_view s) {
-  const std::size_t nul = s.find('\0');
-  return nul == std::string_view::npos ? s : s.substr(0, nul);
-}
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
+using rtl::UpToNul;
 
 class Writer {
  public:
@@ -160,11 +152,11 @@ FileOutcome WGridSave(int gridId, std::string_view filePath, std::optional<int> 
         return out.Text((flags & kButtons) != 0 ? kg::GetCellText(g, c - 1, r - 1) : "", last);
       case kit::kColInteger: {
         std::string text = kg::GetCellText(g, c - 1, r - 1);
-        std::string_view t = Trim(UpToNul(text).substr(0, kMaxIntegerText));
+        std::string_view t = rtl::TrimBlanks(UpToNul(text).substr(0, kMaxIntegerText));
         char empty[36];
         if (t.empty() && (flags & kEmptyValues) != 0) {
           kit::IntegerToString(kit::kEmptyInteger, empty, sizeof empty, "(I11)");
-          t = Trim(std::string_view(empty, sizeof empty));
+          t = rtl::TrimBlanks(std::string_view(empty, sizeof empty));
         }
         return out.Plain(t, last);
       }

@@ -7,7 +7,7 @@
 #include "util/fixedtext.h"
 
 using fixedtext::Put;
-using fixedtext::TrimRight;
+using fixedtext::TrimTrailingBlanks;
 
 namespace {
 
@@ -29,10 +29,10 @@ void ScanDirFiles(std::string_view pattern, ScanVisit visit, int& count,
     len += n;
   };
   if (dir) {
-    append(TrimRight(*dir));
+    append(TrimTrailingBlanks(*dir));
     append("/");
   }
-  append(TrimRight(pattern));
+  append(TrimTrailingBlanks(pattern));
   append(std::string_view("\0", 1));
   std::memset(ScanPath + len, ' ', sizeof ScanPath - len);
 
@@ -58,7 +58,7 @@ void ScanDirFiles(std::string_view pattern, ScanVisit visit, int& count,
 
 std::string ExeDirFile(std::string_view name) {
   const std::size_t n = GetModuleFileNameA(nullptr, ExePathBuffer, MAX_PATH);
-  const std::string_view path = TrimRight(std::string_view(ExePathBuffer, n));
+  const std::string_view path = TrimTrailingBlanks(std::string_view(ExePathBuffer, n));
   const std::size_t slash = path.rfind('/');
   const std::size_t c = slash == std::string_view::npos ? 0 : slash + 1;
   Put(ExePathBuffer + c, MAX_PATH - c, name);
@@ -91,7 +91,7 @@ int CountRecords(int unit, std::optional<std::string_view> comment) {
 void WalkFileSelection(std::string_view files, SelectionVisit visit, std::string* dir) {
   std::size_t p = files.find('\0');
   if (p == std::string_view::npos) {
-    const std::string_view path = TrimRight(files);
+    const std::string_view path = TrimTrailingBlanks(files);
     if (dir != nullptr) {
       const std::size_t slash = path.rfind('/');
       const std::size_t keep = slash == std::string_view::npos ? 0 : slash + 1;
@@ -105,11 +105,11 @@ void WalkFileSelection(std::string_view files, SelectionVisit visit, std::string
   int n = 0;
   for (char c : files) n += c == '\0';
   Put(SelectionDir, sizeof SelectionDir, files.substr(0, p));
-  std::string path(TrimRight(std::string_view(SelectionDir, sizeof SelectionDir)));
+  std::string path(TrimTrailingBlanks(std::string_view(SelectionDir, sizeof SelectionDir)));
   path += '/';
   if (dir != nullptr) Put(dir->data(), dir->size(), path);
   const std::size_t dirLen = path.size();
-  const std::size_t end = TrimRight(files).size();  // after the last non-blank
+  const std::size_t end = TrimTrailingBlanks(files).size();  // after the last non-blank
   for (int k = 1; k <= n;) {
     std::size_t q = files.find('\0', p + 1);
     if (q == std::string_view::npos) q = end;

@@ -7,14 +7,11 @@
 #include <string>
 #include <string_view>
 
+#include "platform/rtl/blanks.h"
+
 namespace fixedtext {
 
-// The text up to its last non-blank character (only blanks count, not tabs
-// or NULs).
-inline std::string_view TrimRight(std::string_view s) {
-  const std::size_t n = s.find_last_not_of(' ');
-  return n == std::string_view::npos ? std::string_view() : s.substr(0, n + 1);
-}
+using rtl::TrimTrailingBlanks;
 
 // Writes s into out[0..len), blank padded or cut.
 inline void Put(char* out, std::size_t len, std::string_view s) {

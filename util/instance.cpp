@@ -15,7 +15,7 @@ std::int32_t GuardMutex = 0;
 
 bool SingleInstanceGuard(std::optional<std::string_view> name) {
   if (name) {
-    const std::string text(fixedtext::TrimRight(*name));  // c_str() adds the NUL
+    const std::string text(fixedtext::TrimTrailingBlanks(*name));  // c_str() adds the NUL
     HANDLE handle = CreateMutexA(nullptr, 0, text.c_str());
     GuardMutex = static_cast<std::int32_t>(reinterpret_cast<std::intptr_t>(handle));
     return GetLastError() == ERROR_ALREADY_EXISTS;

@@ -7,7 +7,7 @@
 #include "util/fixedtext.h"
 
 using fixedtext::Fixed;
-using fixedtext::TrimRight;
+using fixedtext::TrimTrailingBlanks;
 
 namespace {
 
@@ -127,7 +127,7 @@ void TrimZeros(std::string& text) {
     text.erase(0, lead);
     text.append(lead, ' ');
   }
-  std::size_t e = TrimRight(text).size();
+  std::size_t e = TrimTrailingBlanks(text).size();
   auto at = [&](std::size_t pos) -> char& { return text[pos - 1]; };
   // The position after the last character of (f, end] that is not a "0",
   // or f itself when they are all zeros: the point goes too.
@@ -169,7 +169,7 @@ namespace {
 // Letters from..from+25 up to the last non-blank character move by 32 to
 // the other case; nothing else changes.
 void ChangeCase(std::string& text, char from, int by) {
-  const std::size_t n = TrimRight(text).size();
+  const std::size_t n = TrimTrailingBlanks(text).size();
   for (std::size_t i = 0; i < n; ++i) {
     if (text[i] >= from && text[i] <= from + 25) text[i] = static_cast<char>(text[i] + by);
   }
@@ -187,9 +187,9 @@ std::string ReplaceFirst(std::string_view text, std::string_view oldText, std::s
   if (pos == std::string_view::npos) return Fixed(text, kLength);
   const std::size_t lineFeed = newText.find('\n');
   const std::string_view replacement =
-      lineFeed != std::string_view::npos ? newText.substr(0, lineFeed) : TrimRight(newText);
-  const std::size_t tail = pos + TrimRight(oldText).size();
-  const std::size_t end = TrimRight(text).size();
+      lineFeed != std::string_view::npos ? newText.substr(0, lineFeed) : TrimTrailingBlanks(newText);
+  const std::size_t tail = pos + TrimTrailingBlanks(oldText).size();
+  const std::size_t end = TrimTrailingBlanks(text).size();
   std::string out(text.substr(0, pos));
   out += replacement;
   if (tail < end) out += text.substr(tail, end - tail);
@@ -201,7 +201,7 @@ std::int32_t FieldCount(std::string_view line, bool countEmpty) {
   bool inQuote = false;
   bool afterComma = false;
   std::int32_t count = 0;
-  for (const char c : TrimRight(line)) {
+  for (const char c : TrimTrailingBlanks(line)) {
     if (c == '\0') break;
     if (c == '"' || c == '\'') {
       if (!inQuote) ++count;

@@ -43,7 +43,7 @@ std::int64_t ClearWindowLongBits(std::int64_t window, std::int32_t index, std::i
 
 void ClearWindowLongBitsByTitle(std::int64_t parent, std::string_view title, std::int32_t index,
                                 std::int32_t mask) {
-  SearchTitle = fixedtext::Fixed(fixedtext::TrimRight(title), 256);
+  SearchTitle = fixedtext::Fixed(fixedtext::TrimTrailingBlanks(title), 256);
   SearchParent = parent;
   FoundWindow = 0;
   EnumWindows(MatchParentAndTitle, 0);
@@ -55,7 +55,7 @@ BOOL MatchParentAndTitle(HWND window, LPARAM) {
   char buffer[200];
   const int n = GetWindowTextA(window, buffer, 200);
   // Equal once the shorter is blank padded: trailing blanks do not count.
-  if (fixedtext::TrimRight(SearchTitle) != fixedtext::TrimRight(Read(buffer, n))) return 1;
+  if (fixedtext::TrimTrailingBlanks(SearchTitle) != fixedtext::TrimTrailingBlanks(Read(buffer, n))) return 1;
   FoundWindow = Handle(window);
   return 0;
 }
@@ -116,7 +116,7 @@ void GetControlRect(std::int64_t window, std::int32_t controlId, std::int32_t* x
 }
 
 void AddControlToolTip(std::int64_t instance, std::int64_t window, std::int32_t controlId, std::string_view text) {
-  std::string tip(fixedtext::TrimRight(text));
+  std::string tip(fixedtext::TrimTrailingBlanks(text));
   const auto hinst = reinterpret_cast<HINSTANCE>(static_cast<std::intptr_t>(instance));
   HWND toolTip = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, 0,
                                  0, 0, 0, Hwnd(window), nullptr, hinst, nullptr);

@@ -10,6 +10,7 @@
 
 #include "platform/kit/extdata.h"
 #include "platform/kit/gridservices.h"
+#include "platform/kit/text.h"
 
 namespace kit {
 
@@ -331,8 +332,8 @@ bool Core::EditCell(int gridId, int column, int row, std::string_view typed) {
   bool changed = false;
   if (col.kind == kColString) {
     std::string text(typed);
-    if (col.caseOption == 1) std::transform(text.begin(), text.end(), text.begin(), [](char ch) { return ch >= 'a' && ch <= 'z' ? char(ch - 32) : ch; });
-    if (col.caseOption == 2) std::transform(text.begin(), text.end(), text.begin(), [](char ch) { return ch >= 'A' && ch <= 'Z' ? char(ch + 32) : ch; });
+    if (col.caseOption == 1) UpperCaseText(text.data(), text.size());
+    if (col.caseOption == 2) LowerCaseText(text.data(), text.size());
     if (text.size() > static_cast<std::size_t>(col.maxTextLength)) text.resize(col.maxTextLength);
     changed = text != cell.text;
     cell.text = std::move(text);

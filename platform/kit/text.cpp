@@ -18,10 +18,4 @@ std::size_t SkipLeadingBlanks(std::string_view text) {
   return i;
 }
 
-std::string_view TrimTrailingBlanks(std::string_view text) {
-  std::size_t n = text.size();
-  while (n > 0 && text[n - 1] == ' ') --n;
-  return text.substr(0, n);
-}
-
 }  // namespace kit

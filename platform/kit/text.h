@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "platform/rtl/blanks.h"
+
 namespace kit {
 
 // Letters a to z become capitals (UpperCaseText) or A to Z small letters
@@ -16,6 +18,6 @@ void LowerCaseText(char* text, std::size_t len);
 std::size_t SkipLeadingBlanks(std::string_view text);
 
 // The text without its trailing blanks.
-std::string_view TrimTrailingBlanks(std::string_view text);
+using rtl::TrimTrailingBlanks;
 
 }  // namespace kit

@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "platform/kit/qt/units.h"
+#include "platform/rtl/blanks.h"
 
 namespace kit::qt {
 
@@ -21,12 +22,6 @@ QMessageBox::Icon BoxIcon(int icon) {
     case kIconInformation: return QMessageBox::Information;
     default: return QMessageBox::NoIcon;
   }
-}
-
-std::string_view Trim(std::string_view s) {
-  const auto first = s.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return s.substr(first, s.find_last_not_of(' ') - first + 1);
 }
 
 }  // namespace
@@ -44,12 +39,12 @@ std::vector<std::pair<std::string, std::string>> ParseFilter(std::string_view fi
   }
   // A description without its pattern list is dropped.
   for (std::size_t i = 0; i + 1 < items.size(); i += 2)
-    if (!Trim(items[i + 1]).empty()) out.emplace_back(std::string(items[i]), std::string(Trim(items[i + 1])));
+    if (!rtl::TrimBlanks(items[i + 1]).empty()) out.emplace_back(std::string(items[i]), std::string(rtl::TrimBlanks(items[i + 1])));
   return out;
 }
 
 std::string PatternExtension(std::string_view patterns) {
-  const std::string_view first = Trim(patterns.substr(0, patterns.find(';')));
+  const std::string_view first = rtl::TrimBlanks(patterns.substr(0, patterns.find(';')));
   if (first.size() < 3 || first.substr(0, 2) != "*.") return {};
   const std::string_view ext = first.substr(2);
   if (ext.find_first_of("*?. ") != std::string_view::npos) return {};
@@ -96,7 +91,7 @@ bool ShowFileDialog(QWidget* owner, std::string_view filter, int flags, std::str
 
   // Start in the folder of the given name with the name filled in; a blank
   // name starts in the working directory.
-  const std::string_view given = Trim(fileName);
+  const std::string_view given = rtl::TrimBlanks(fileName);
   if (given.empty()) {
     dialog.setDirectory(QDir::currentPath());
   } else {
