@@ -43,7 +43,8 @@ struct FileOutcome {
 // Writes columns FirstColumn to LastColumn (from 1; absent: all) of rows
 // FirstRow to LastRow (absent: all rows in use) of grid `gridId` (0: the
 // current window's grid) to `filePath`. The file is replaced only when every
-// byte has been written; a failed save leaves an existing file as it was.
+// byte has been written; a failed save leaves an existing file as it was,
+// except one written in place (see kit::IFileOpenReplacement).
 FileOutcome WGridSave(int gridId, std::string_view filePath, std::optional<int> firstColumn,
                       std::optional<int> lastColumn, std::optional<int> firstRow,
                       std::optional<int> lastRow, std::optional<int> flags);

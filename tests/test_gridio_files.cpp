@@ -1,12 +1,15 @@
 // The kit's file services, above all the replacement that a save writes
 // through: the file it replaces changes only when every byte is written.
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/kit/core.h"
 #include "platform/kit/files.h"
@@ -22,6 +25,25 @@ class FileServices : public GridTest {
  protected:
   std::size_t Entries() const {
     return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
+  }
+
+  // Writes `bytes` as the replacement of `path`: 0, or the system's error
+  // number of the open or the commit that failed.
+  static int Replace(const std::string& path, const std::string& bytes) {
+    const int h = kit::IFileOpenReplacement(path);
+    if (h < 0) return kit::LastFileErrno();
+    if (kit::IFileWriteChar(h, bytes.data(), static_cast<int>(bytes.size())) != static_cast<int>(bytes.size())) {
+      const int err = kit::LastFileErrno();
+      kit::CloseFileHandle(h);
+      return err;
+    }
+    return kit::CommitFileHandle(h) ? 0 : kit::LastFileErrno();
+  }
+
+  static ino_t Inode(const std::string& path) {
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    return st.st_ino;
   }
 };
 
@@ -119,6 +141,134 @@ TEST_F(FileServices, ReplacementOfANewFileAndThroughALink) {
   EXPECT_TRUE(kit::CommitFileHandle(h));
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_EQ(Read(p), "y");
+}
+
+// The longest names a folder takes: the new file beside the target has a
+// short name of its own.
+TEST_F(FileServices, ReplacementOfTheLongestNames) {
+  const struct {
+    std::size_t length;
+    bool exists;
+    int error;
+  } cases[] = {
+      {250, false, 0},
+      {250, true, 0},
+      {255, true, 0},
+      {256, false, ENAMETOOLONG},  // beyond what the folder takes: refused at the open
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.length) + (c.exists ? " existing" : " new"));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    const std::string p = Path(std::string(c.length - 4, 'n') + ".csv");
+    if (c.exists) Write(fs::path(p).filename().string(), "old");
+    EXPECT_EQ(Replace(p, "new"), c.error);
+    if (c.error == 0) {
+      EXPECT_EQ(Read(p), "new");
+    }
+    EXPECT_EQ(Entries(), c.error == 0 ? 1u : 0u);
+  }
+}
+
+// A link to a file that is not there yet: the file is created where the
+// link points, a relative link read from the link's own folder, and the
+// links stay links.
+TEST_F(FileServices, ReplacementThroughALinkToNoFileYet) {
+  fs::create_directories(dir_ / "sub");
+  const std::string absolute = Path("abs.csv");
+  fs::create_symlink(Path("sub/target.csv"), absolute);
+  EXPECT_EQ(Replace(absolute, "one"), 0);
+  EXPECT_TRUE(fs::is_symlink(absolute));
+  EXPECT_EQ(Read(Path("sub/target.csv")), "one");
+
+  // first.csv -> sub/second.csv -> ../third.csv (beside first.csv)
+  fs::create_symlink("sub/second.csv", dir_ / "first.csv");
+  fs::create_symlink("../third.csv", dir_ / "sub" / "second.csv");
+  EXPECT_EQ(Replace(Path("first.csv"), "two"), 0);
+  EXPECT_TRUE(fs::is_symlink(dir_ / "first.csv"));
+  EXPECT_TRUE(fs::is_symlink(dir_ / "sub" / "second.csv"));
+  EXPECT_EQ(Read(Path("third.csv")), "two");
+  EXPECT_EQ(Replace(Path("first.csv"), "three"), 0);  // now there: replaced through the chain
+  EXPECT_TRUE(fs::is_symlink(dir_ / "first.csv"));
+  EXPECT_EQ(Read(Path("third.csv")), "three");
+
+  // A link that leads back to itself names no file: nothing is written.
+  fs::create_symlink("loop.csv", dir_ / "loop.csv");
+  ResetKitError();
+  EXPECT_EQ(Replace(Path("loop.csv"), "four"), ELOOP);
+  EXPECT_EQ(LastKitError().code, 1);
+  EXPECT_TRUE(fs::is_symlink(dir_ / "loop.csv"));
+  EXPECT_EQ(Entries(), 5u);  // sub, abs, first, third, loop
+}
+
+// The replaced file keeps its owner and group: as root any of them, as
+// another user a group of the user's own.
+TEST_F(FileServices, ReplacementKeepsOwnerAndGroup) {
+  const std::string p = Write("a.csv", "old");
+  uid_t owner = ::geteuid();
+  gid_t group = ::getegid();
+  if (owner == 0) {
+    owner = 1234;
+    group = 5678;
+  } else {
+    std::vector<gid_t> groups(static_cast<std::size_t>(std::max(::getgroups(0, nullptr), 0)));
+    groups.resize(static_cast<std::size_t>(std::max(::getgroups(static_cast<int>(groups.size()), groups.data()), 0)));
+    for (gid_t g : groups)
+      if (g != group) {
+        group = g;
+        break;
+      }
+    if (group == ::getegid()) GTEST_SKIP() << "the user has no second group";
+  }
+  ASSERT_EQ(::chown(p.c_str(), owner, group), 0);
+  ASSERT_EQ(::chmod(p.c_str(), 0664), 0);
+  EXPECT_EQ(Replace(p, "new"), 0);
+  EXPECT_EQ(Read(p), "new");
+  struct stat st;
+  ASSERT_EQ(::stat(p.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, owner);
+  EXPECT_EQ(st.st_gid, group);
+  EXPECT_EQ(st.st_mode & 07777, 0664u);
+}
+
+// A file with other names is written over in place, so that every name
+// gives the new bytes.
+TEST_F(FileServices, HardLinkedFileIsWrittenInPlace) {
+  const std::string p = Write("a.csv", "old contents");
+  const std::string other = Path("other.csv");
+  fs::create_hard_link(p, other);
+  const ino_t inode = Inode(p);
+  EXPECT_EQ(Replace(p, "new"), 0);
+  EXPECT_EQ(Read(p), "new");
+  EXPECT_EQ(Read(other), "new");
+  EXPECT_EQ(Inode(p), inode);
+  EXPECT_EQ(fs::hard_link_count(p), 2u);
+  EXPECT_EQ(Entries(), 2u);
+}
+
+// A writable file in a folder that takes no new file is written over in
+// place. Root may write any folder, so the save runs in a child process as
+// an unprivileged user.
+TEST_F(FileServices, FileInAFolderThatTakesNoNewFile) {
+  constexpr int kFolderWritable = 200;
+  const std::string p = Write("a.csv", "old contents");
+  ::chmod(p.c_str(), 0666);
+  ::chmod(dir_.c_str(), 0555);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+      ::_exit(kFolderWritable);
+    if (::access(dir_.c_str(), W_OK) == 0 || ::access(p.c_str(), W_OK) != 0) ::_exit(kFolderWritable);
+    ::_exit(Replace(p, "new"));
+  }
+  int status = -1;
+  ::waitpid(child, &status, 0);
+  ::chmod(dir_.c_str(), 0755);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == kFolderWritable) GTEST_SKIP() << "no user whom the folder refuses a new file";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(Read(p), "new");
+  EXPECT_EQ(Entries(), 1u);
 }
 
 TEST_F(FileServices, ReadOnlyFileIsNotReplaced) {

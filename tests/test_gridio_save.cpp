@@ -172,6 +172,30 @@ TEST_F(Save, FailedWriteKeepsTheOldFile) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1);
 }
 
+// A file with other names is written in place: a write that fails is
+// reported as any failed write, and every name shows what was written.
+TEST_F(Save, FailedWriteInPlaceIsReported) {
+  CalculatorGrid(20000);
+  for (int r = 1; r <= 20000; ++r) WGridPutCellDouble(kGrid, 1, r, r * 0.5);
+  const std::string p = Write("a.csv", "old contents\r\n");
+  const std::string other = Path("other.csv");
+  std::filesystem::create_hard_link(p, other);
+  gridio::FileOutcome o;
+  {
+    FileSizeLimit limit(100000);
+    o = WGridSave(kGrid, p, {}, {}, {}, {}, 1);
+  }
+  EXPECT_TRUE(o.opened);
+  EXPECT_TRUE(o.failed);
+  EXPECT_EQ(o.error, EFBIG);
+  EXPECT_EQ(LastKitError().code, 2);
+  EXPECT_EQ(LastKitError().routine, "IFileWriteChar");
+  const std::string written = Read(other);
+  EXPECT_EQ(written.size(), 100000u);
+  EXPECT_EQ(written.substr(0, 16), "0.5000000,,,,,,,");
+  EXPECT_EQ(Read(p), written);
+}
+
 TEST_F(Save, SuccessRecordsNothing) {
   CalculatorGrid(2);
   kit::Core::Get().Record(77, "Earlier");

@@ -120,6 +120,51 @@ void Fail(OpenFile& f, const char* routine) {
   Record(2, routine, f.failedErrno);
 }
 
+// Creates or truncates `name` for writing (kFileWrite).
+int OpenWriting(const std::string& name) {
+  const int fd = OpenFd(name, O_WRONLY | O_CREAT | O_TRUNC);
+  if (fd < 0) {
+    Record(1, "IFileOpen", errno);
+    return -1;
+  }
+  OpenFile f;
+  f.fd = fd;
+  return Writing(std::move(f));
+}
+
+// Follows `name` through its symbolic links to the name of the file they
+// lead to, which need not exist yet; a relative link is read from the folder
+// of the link itself. `st` receives that file's status and `exists` whether
+// there is one. False (with errno) when the name cannot be looked up (a loop
+// of links, a name too long, a folder closed to the user); a missing folder
+// shows when the file is created.
+bool FollowLinks(std::string& name, struct stat& st, bool& exists) {
+  constexpr int kMaxLinks = 40;  // as the system follows them
+  for (int links = 0;; ++links) {
+    if (::lstat(name.c_str(), &st) != 0) {
+      exists = false;
+      return errno == ENOENT;
+    }
+    exists = true;
+    if (!S_ISLNK(st.st_mode)) return true;
+    if (links == kMaxLinks) {
+      errno = ELOOP;
+      return false;
+    }
+    std::string target(PATH_MAX, '\0');
+    const ssize_t n = ::readlink(name.c_str(), target.data(), target.size());
+    if (n < 0) return false;
+    if (static_cast<std::size_t>(n) == target.size()) {
+      errno = ENAMETOOLONG;
+      return false;
+    }
+    target.resize(static_cast<std::size_t>(n));
+    const std::size_t slash = name.rfind('/');
+    if (target.front() != '/' && slash != std::string::npos) target.insert(0, name, 0, slash + 1);
+    name = std::move(target);
+  }
+}
+
 void Release(OpenFile& f) {
   ::close(f.fd);
   if (!f.tempPath.empty()) ::unlink(f.tempPath.c_str());
@@ -135,16 +180,7 @@ int IFileOpen(std::string_view path, int mode) {
     Record(1, "IFileOpen", errno);
     return -1;
   }
-  if (mode == kFileWrite) {
-    const int fd = OpenFd(name, O_WRONLY | O_CREAT | O_TRUNC);
-    if (fd < 0) {
-      Record(1, "IFileOpen", errno);
-      return -1;
-    }
-    OpenFile f;
-    f.fd = fd;
-    return Writing(std::move(f));
-  }
+  if (mode == kFileWrite) return OpenWriting(name);
   const int fd = OpenFd(name, O_RDONLY);
   struct stat st;
   int err = fd < 0 ? errno : 0;
@@ -162,38 +198,46 @@ int IFileOpen(std::string_view path, int mode) {
 int IFileOpenReplacement(std::string_view path) {
   g_errno = 0;
   std::string name;
-  if (!CleanName(path, name)) {
+  struct stat st;
+  bool exists = false;
+  // A link is followed, so that the file it names is replaced and the link stays.
+  if (!CleanName(path, name) || !FollowLinks(name, st, exists)) {
     Record(1, "IFileOpen", errno);
     return -1;
   }
-  struct stat st;
   mode_t perms;
-  if (::stat(name.c_str(), &st) == 0) {
-    if (!S_ISREG(st.st_mode)) return IFileOpen(name, kFileWrite);
+  if (exists) {
+    if (!S_ISREG(st.st_mode)) return OpenWriting(name);
     if (::access(name.c_str(), W_OK) != 0) {
       Record(1, "IFileOpen", errno);
       return -1;
     }
-    // A link is followed, so that the file it names is replaced.
-    if (char* real = ::realpath(name.c_str(), nullptr)) {
-      name = real;
-      std::free(real);
-    }
+    // A new file would cut the file off from its other names: written in place.
+    if (st.st_nlink > 1) return OpenWriting(name);
     perms = st.st_mode & 07777;
   } else {
     const mode_t mask = ::umask(0);
     ::umask(mask);
     perms = 0666 & ~mask;
   }
+  // A short hidden name of its own, so that a target of the longest name
+  // the folder takes has one beside it.
   const std::size_t slash = name.rfind('/');
   std::string temp = slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
-  temp += '.';
-  temp += slash == std::string::npos ? name : name.substr(slash + 1);
-  temp += ".XXXXXX";
-  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  temp += ".XXXXXX.tmp";
+  const int fd = ::mkostemps(temp.data(), 4, O_CLOEXEC);
   if (fd < 0) {
+    // A folder that takes no new file while the file itself may be written.
+    if (exists && (errno == EACCES || errno == EPERM || errno == EROFS)) return OpenWriting(name);
     Record(1, "IFileOpen", errno);
     return -1;
+  }
+  // The replaced file's owner and group, where the process may give them
+  // (another user's file keeps at least its group when the user is in it);
+  // before the permissions, since a change of owner clears set-id bits.
+  if (exists && ::fchown(fd, st.st_uid, st.st_gid) != 0 &&
+      ::fchown(fd, static_cast<uid_t>(-1), st.st_gid) != 0) {
+    // Neither: the new file is the user's, as any file the user creates.
   }
   ::fchmod(fd, perms);
   OpenFile f;

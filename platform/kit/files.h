@@ -19,12 +19,16 @@ inline constexpr int kFileWrite = 1;  // created anew or truncated, for writing;
 int IFileOpen(std::string_view path, int mode);
 
 // Opens a file for writing that takes the place of `path` only when it is
-// complete: the bytes go to a new file in the same folder, which
-// CommitFileHandle renames over `path`; closed without a commit it is
-// removed and `path` is untouched. An existing `path` must be writable, and
-// the new file gets its permissions. `path` naming something other than a
-// regular file (a device, a pipe) is opened as kFileWrite does. Returns a
-// handle, or -1 after recording 1 under "IFileOpen".
+// complete: the bytes go to a new file of a short hidden name in the same
+// folder, which CommitFileHandle renames over `path`; closed without a commit
+// it is removed and `path` is untouched. Links are followed to the file they
+// name, which is created when it is not there yet; the links stay. An
+// existing `path` must be writable, and the new file gets its permissions
+// and, where the process may set them, its owner and group. A file with
+// other hard links, one in a folder that takes no new file, and `path`
+// naming something other than a regular file (a device, a pipe) are opened
+// as kFileWrite does and written in place. Returns a handle, or -1 after
+// recording 1 under "IFileOpen".
 int IFileOpenReplacement(std::string_view path);
 
 // origin 0 the start, 1 the current position, 2 the end. The new position
