@@ -255,7 +255,8 @@ TEST_F(Mutexes, NamesStayInsideTheLockFolder) {
   // Every name is its own mutex, and none makes a file elsewhere.
   const std::vector<std::string> names = {
       "../escape", "../../tmp/x", "a/b", ".", "..", "%2E%2E", "%", "x\\y", "A", "a",
-      "with space", "tab\tname", "名字", "-lead", "_", std::string(255, 'n'),
+      "with space", "tab\tname", "名字", "-lead", "_", std::string(255, 'n'), std::string(256, 'n'),
+      std::string(100, '%'), std::string(90, '/'), std::string(258, '.'),
   };
   std::vector<HANDLE> handles;
   for (const auto& n : names) {
@@ -281,23 +282,104 @@ TEST_F(Mutexes, NamesStayInsideTheLockFolder) {
   for (HANDLE h : handles) CloseHandle(h);
 }
 
-TEST_F(Mutexes, NamesTooLongForAFileFail) {
+// Every name of up to 260 bytes gets a lock file of its own: the readable
+// encoding while it fits in a file name, past that the name's SHA-256.
+TEST_F(Mutexes, LongNamesHaveLockFilesOfTheirOwn) {
+  std::string chinese29, chinese28;
+  for (int i = 0; i < 29; ++i) chinese29 += "名";
+  chinese28 = chinese29.substr(3);
   const struct {
     std::string name;
-    bool fits;
+    std::string file;  // "" for the readable encoding
   } cases[] = {
-      {std::string(255, 'z'), true},
-      {std::string(256, 'z'), false},
-      {std::string(85, '/'), true},  // 255 characters once encoded
-      {std::string(86, '/'), false},
+      {std::string(255, 'z'), ""},
+      {std::string(85, '/'), ""},  // 255 bytes once encoded
+      {chinese28, ""},             // 252
+      {std::string(256, 'a'), "%%02d7160d77e18c6447be80c2e355c7ed4388545271702c50253b0914c65ce5fe"},
+      {chinese29, "%%9daf81c2cf08ac38704761cf7c0a8376e13f9e3b7fb5b36426e10fe6060f8159"},
+      {std::string(86, '.'), "%%6d2e1b262a9aee883cc33f0fbbbacc8748df3ed680ed7b9156f17f8b42aacb12"},
+      {std::string(86, '/'), "%%"},
+      {std::string(259, 'z') + "1", "%%"},
+      {std::string(259, 'z') + "2", "%%"},
+      {std::string(260, 'z'), "%%"},
   };
+  std::set<std::string> files;
   for (const auto& c : cases) {
+    std::set<std::string> before;
+    if (fs::exists(LockFolder()))
+      for (const auto& e : fs::directory_iterator(LockFolder())) before.insert(e.path().filename().string());
     HANDLE h = CreateMutexA(nullptr, 0, c.name.c_str());
-    EXPECT_EQ(h != nullptr, c.fits) << c.name.size();
-    EXPECT_EQ(GetLastError(), c.fits ? ERROR_SUCCESS : ERROR_FILENAME_EXCED_RANGE) << c.name.size();
-    if (h) CloseHandle(h);
+    ASSERT_NE(h, nullptr) << c.name;
+    EXPECT_EQ(GetLastError(), ERROR_SUCCESS) << c.name;
+    std::vector<std::string> made;
+    for (const auto& e : fs::directory_iterator(LockFolder()))
+      if (!before.count(e.path().filename().string())) made.push_back(e.path().filename().string());
+    ASSERT_EQ(made.size(), 1u) << c.name;
+    if (c.file.empty()) {
+      EXPECT_EQ(made[0].find("%%"), std::string::npos) << made[0];
+    } else if (c.file == "%%") {
+      EXPECT_EQ(made[0].size(), 66u) << made[0];
+      EXPECT_EQ(made[0].substr(0, 2), "%%");
+    } else {
+      EXPECT_EQ(made[0], c.file);
+    }
+    files.insert(made[0]);
+    // Held by this process until closed, and seen so by another one.
+    EXPECT_TRUE(HeldElsewhere(c.name.c_str())) << c.name;
+    EXPECT_TRUE(CloseHandle(h));
+    EXPECT_FALSE(HeldElsewhere(c.name.c_str())) << c.name;
+  }
+  EXPECT_EQ(files.size(), std::size(cases));
+
+  // Past 260 bytes a name is refused, as Windows refuses it, "Local\" included.
+  for (const std::string& name : {std::string(261, 'z'), "Local\\" + std::string(255, 'z')}) {
+    EXPECT_EQ(CreateMutexA(nullptr, 0, name.c_str()), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_FILENAME_EXCED_RANGE);
   }
   EXPECT_FALSE(SingleInstanceGuard(std::string(300, 'q')));  // a failure reads as no other instance
+}
+
+TEST_F(Mutexes, GuardWithALongNameSeenByASecondProcess) {
+  std::string chinese;
+  for (int i = 0; i < 40; ++i) chinese += "磁";
+  for (const std::string& name : {std::string(256, 'L'), std::string(86, '.'), chinese}) {
+    EXPECT_FALSE(SingleInstanceGuard(name + "  "));
+    EXPECT_EQ(InChild([&] { return SingleInstanceGuard(name) ? 1 : 0; }), 1) << name;
+    // A name one byte apart is another mutex.
+    EXPECT_EQ(InChild([&] { return SingleInstanceGuard(name.substr(1)) ? 1 : 0; }), 0) << name;
+    EXPECT_EQ(InChild([&] { return SingleInstanceGuard(name + "x") ? 1 : 0; }), 0) << name;
+    EXPECT_TRUE(SingleInstanceGuard());
+    EXPECT_EQ(InChild([&] { return SingleInstanceGuard(name) ? 1 : 0; }), 0) << name;
+  }
+}
+
+TEST_F(Mutexes, LocalPrefixNamesTheSameMutex) {
+  const std::string longName(254, 'p');  // 260 bytes with the prefix
+  for (const std::string& name : {std::string("local-app"), longName}) {
+    const std::string local = "Local\\" + name;
+    EXPECT_FALSE(SingleInstanceGuard(local));
+    EXPECT_TRUE(HeldElsewhere(name.c_str()));
+    EXPECT_TRUE(HeldElsewhere(local.c_str()));
+    HANDLE same = CreateMutexA(nullptr, 0, name.c_str());  // in this process too
+    EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+    EXPECT_TRUE(CloseHandle(same));
+    EXPECT_TRUE(SingleInstanceGuard());
+    EXPECT_FALSE(HeldElsewhere(name.c_str()));
+  }
+  // Held without the prefix, found with it.
+  HANDLE h = CreateMutexA(nullptr, 0, "plain");
+  ASSERT_NE(h, nullptr);
+  EXPECT_TRUE(HeldElsewhere("Local\\plain"));
+  EXPECT_TRUE(HeldElsewhere("Local\\Local\\plain"));
+  EXPECT_FALSE(HeldElsewhere("Local\\plain2"));
+  CloseHandle(h);
+  // One lock file per mutex, whichever way it was named.
+  std::size_t files = 0;
+  for (const auto& e : fs::directory_iterator(LockFolder())) {
+    ++files;
+    EXPECT_EQ(e.path().filename().string().find("Local"), std::string::npos) << e.path();
+  }
+  EXPECT_EQ(files, 4u);  // local-app, the long one, plain, plain2
 }
 
 TEST_F(Mutexes, LockFolderMustBeTheUsersOwn) {

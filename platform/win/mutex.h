@@ -6,11 +6,15 @@
 // path), otherwise /tmp/quelmar-mutex-<uid>; the folder is made 0700 and
 // must belong to the user and not be a symbolic link. The file name is the
 // mutex name with every byte outside A-Z, a-z, 0-9, "_" and "-" written as
-// "%XX", so no name can reach outside that folder. A process holds a name
-// by a shared lock on its file; the lock goes with the process, so a
-// process that ends without closing leaves no mutex behind. Lock files
-// are never removed (removing one could split a name between two files);
-// they are empty and live in a folder the session clears.
+// "%XX", so no name can reach outside that folder; where that is longer
+// than a file name may be, it is "%%" followed by the SHA-256 of the name
+// in hexadecimal, which no readable encoding can be. The prefix "Local\"
+// names the session's own namespace, the only one here: "Local\X" is the
+// mutex X. A process holds a name by a shared lock on its file; the lock
+// goes with the process, so a process that ends without closing leaves no
+// mutex behind. Lock files are never removed (removing one could split a
+// name between two files); they are empty and live in a folder the
+// session clears.
 //
 // Only existence is modelled: nothing waits on these mutexes or owns them.
 #pragma once
@@ -38,10 +42,11 @@ struct SECURITY_ATTRIBUTES {
 // every time. Handles are small multiples of 4, so they survive being kept
 // in 32 bits; they are not inherited by a child process. `attributes` and
 // `initialOwner` have no effect (default security; no ownership).
-// Failures: ERROR_FILENAME_EXCED_RANGE when the encoded name is longer than
-// a file name may be, ERROR_PATH_NOT_FOUND when the folder of lock files
-// cannot be made or is not the user's own, ERROR_ACCESS_DENIED when the
-// lock file cannot be opened or locked.
+// A name that is "Local\" alone is empty too. Failures:
+// ERROR_FILENAME_EXCED_RANGE when the name is longer than MAX_PATH (260)
+// bytes, the limit of an object name on Windows; ERROR_PATH_NOT_FOUND when
+// the folder of lock files cannot be made or is not the user's own,
+// ERROR_ACCESS_DENIED when the lock file cannot be opened or locked.
 HANDLE CreateMutexA(SECURITY_ATTRIBUTES* attributes, BOOL initialOwner, const char* name);
 
 // Closes a handle from CreateMutexA; the name is released with the last of
