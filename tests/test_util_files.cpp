@@ -288,6 +288,22 @@ TEST_F(Selection, VisitSetsTheRunningNumber) {
   EXPECT_EQ(dir, "/e/ ");
 }
 
+// Texts that are empty or all blank may come without any characters behind
+// them (a view with no data); they act as the empty text.
+TEST_F(Selection, EmptyTextsWithoutData) {
+  std::string expected = ExeDir();
+  expected.resize(260, ' ');
+  EXPECT_EQ(ExeDirFile(std::string_view()), expected);
+
+  for (const std::string_view files : {std::string_view(), std::string_view("    ")}) {
+    g_seen.clear();
+    std::string dir(4, 'x');
+    WalkFileSelection(files, RecordPath, &dir);
+    EXPECT_EQ(g_seen, (Seen{{"", 1}}));
+    EXPECT_EQ(dir, "    ");
+  }
+}
+
 TEST_F(Selection, DirCutToItsLength) {
   std::string dir(3, ' ');
   WalkFileSelection("/data\0a"s, RecordPath, &dir);

@@ -25,7 +25,7 @@ void ScanDirFiles(std::string_view pattern, ScanVisit visit, int& count,
   std::size_t len = 0;
   auto append = [&](std::string_view s) {
     const std::size_t n = std::min(s.size(), sizeof ScanPath - len);
-    std::memcpy(ScanPath + len, s.data(), n);
+    if (n != 0) std::memcpy(ScanPath + len, s.data(), n);  // an empty s may have no data
     len += n;
   };
   if (dir) {

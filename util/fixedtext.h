@@ -13,10 +13,11 @@ namespace fixedtext {
 
 using rtl::TrimTrailingBlanks;
 
-// Writes s into out[0..len), blank padded or cut.
+// Writes s into out[0..len), blank padded or cut. An empty s may have no
+// data at all, which memcpy must not be given even for no bytes.
 inline void Put(char* out, std::size_t len, std::string_view s) {
   const std::size_t n = std::min(len, s.size());
-  std::memcpy(out, s.data(), n);
+  if (n != 0) std::memcpy(out, s.data(), n);
   std::memset(out + n, ' ', len - n);
 }
 
