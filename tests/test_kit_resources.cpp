@@ -53,6 +53,56 @@ TEST(KitExtensionData, SectionsAndTheirLinesAreRead) {
   EXPECT_EQ(e.FindFormat(9), nullptr);
 }
 
+// Colours take components 0 to 255 and a red of 256 for the default; a line
+// with any other component is passed over.
+TEST(KitExtensionData, ColourComponentsWithinTheFormat) {
+  const struct {
+    const char* line;
+    bool read;
+    int text, back;
+  } cases[] = {
+      {"045 045 045 256 256 256", true, 45 + 256 * 45 + 65536 * 45, -1},
+      {"255 255 255 0 0 0", true, 0xFFFFFF, 0},
+      {"256 7 7 1 2 3", true, -1, 1 + 256 * 2 + 65536 * 3},
+      {"0 0 256 0 256 0", true, 65536 * 256, 256 * 256},
+      {"32768 32768 32768 0 0 0", false, 0, 0},
+      {"0 0 0 0 0 2147483647", false, 0, 0},
+      {"1 1 1 257 0 0", false, 0, 0},
+      {"-1 0 0 0 0 0", false, 0, 0},
+      {"0 0 0 0 -5 0", false, 0, 0},
+  };
+  for (const auto& c : cases) {
+    const kit::ExtensionData e = kit::ParseExtensionData(std::string("[Colours] \n9 ") + c.line + " \n");
+    const kit::ExtensionData::Colours* colours = e.FindColours(9);
+    ASSERT_EQ(colours != nullptr, c.read) << c.line;
+    if (!colours) continue;
+    EXPECT_EQ(colours->text, c.text) << c.line;
+    EXPECT_EQ(colours->back, c.back) << c.line;
+  }
+}
+
+// A grid line may declare no more columns than a column template can define
+// (65535); a larger count is passed over with its label-width line, which
+// then belongs to no grid.
+TEST(KitExtensionData, GridColumnCountWithinWhatATemplateDefines) {
+  const kit::ExtensionData e = kit::ParseExtensionData(
+      "[Grids] \n"
+      "1 65535 10 102 \n30 \n"
+      "2 65536 10 102 \n"
+      "3 5 10 102 \n"
+      "4 2000000000 20000 102 \n40 \n"
+      "5 2147483647 1 102 \n");
+  ASSERT_NE(e.FindGrid(1), nullptr);
+  EXPECT_EQ(e.FindGrid(1)->columns, 65535);
+  EXPECT_EQ(e.FindGrid(1)->labelWidth, 30);
+  EXPECT_EQ(e.FindGrid(2), nullptr);
+  EXPECT_EQ(e.FindGrid(4), nullptr);
+  EXPECT_EQ(e.FindGrid(5), nullptr);
+  ASSERT_NE(e.FindGrid(3), nullptr);
+  EXPECT_EQ(e.FindGrid(3)->labelWidth, 0);
+  EXPECT_EQ(e.grids.size(), 2u);
+}
+
 TEST(KitResources, CalculatorDialogAsItsTemplateDefinesIt) {
   RegisterQuelmarResources();
   const kit::DialogTemplate* d = kit::Core::Get().Template(101);

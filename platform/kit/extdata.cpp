@@ -59,7 +59,12 @@ std::optional<std::vector<int>> Ints(const std::vector<std::string_view>& words,
   return values;
 }
 
-int Colour(int red, int green, int blue) {
+// A colour as red + 256 x green + 65536 x blue, -1 for a red of 256 (the
+// default colour); nullopt for a component outside 0 to 256, which the
+// format does not have.
+std::optional<int> Colour(int red, int green, int blue) {
+  for (const int c : {red, green, blue})
+    if (c < 0 || c > 256) return std::nullopt;
   if (red == 256) return -1;
   return red + 256 * green + 65536 * blue;
 }
@@ -140,6 +145,10 @@ ExtensionData ParseExtensionData(std::string_view data) {
       }
       case Section::Grids:
         if (auto v = Ints(words, 4)) {
+          // More columns than a template can define is no grid; its
+          // label-width line goes with it.
+          lastGrid = nullptr;
+          if ((*v)[1] > kMaxGridColumns) break;
           ext.grids.push_back({(*v)[0], (*v)[1], (*v)[2], (*v)[3], 0});
           lastGrid = &ext.grids.back();
         } else if (words.size() == 1 && lastGrid) {
@@ -148,8 +157,11 @@ ExtensionData ParseExtensionData(std::string_view data) {
         }
         break;
       case Section::Colours:
-        if (auto v = Ints(words, 7))
-          ext.colours.push_back({(*v)[0], Colour((*v)[1], (*v)[2], (*v)[3]), Colour((*v)[4], (*v)[5], (*v)[6])});
+        if (auto v = Ints(words, 7)) {
+          const std::optional<int> text = Colour((*v)[1], (*v)[2], (*v)[3]);
+          const std::optional<int> back = Colour((*v)[4], (*v)[5], (*v)[6]);
+          if (text && back) ext.colours.push_back({(*v)[0], *text, *back});
+        }
         break;
       case Section::Ranges:
         if (words.size() >= 3) {

@@ -10,6 +10,8 @@
 
 namespace kit {
 
+inline constexpr int kMaxGridColumns = 65535;
+
 struct ExtensionData {
   // [Dialog]: " resizable stretch-control follow-edges unused "
   bool hasDialog = false;
@@ -36,7 +38,9 @@ struct ExtensionData {
   std::vector<Font> fonts;
 
   // [Grids]: "id columns max-rows column-template ", then optionally
-  // "label-width " on its own line.
+  // "label-width " on its own line. Each column is defined by a control of
+  // the column template, a dialog, which holds at most 65535 controls (a
+  // 16-bit count): a line declaring more columns is passed over.
   struct GridDef {
     int id = 0;
     int columns = 0;
@@ -46,8 +50,10 @@ struct ExtensionData {
   };
   std::vector<GridDef> grids;
 
-  // [Colours]: "id red green blue red green blue " for text and background;
-  // a red value of 256 stands for the default colour (-1 here).
+  // [Colours]: "id red green blue red green blue " for text and background,
+  // each component from 0 to 255, and a red value of 256 for the default
+  // colour (-1 here); a line with a component outside 0 to 256 is passed
+  // over.
   struct Colours {
     int id = 0;
     int text = -1;
