@@ -125,7 +125,7 @@ bool Record(std::string_view name, int& /*index*/) {
 // catalogue; the scan still counts them all.
 TEST_F(CatalogueTest, ThirtyOneReadableFiles) {
   for (int i = 1; i <= 31; ++i) {
-    char name[16], header[64];
+    char name[24], header[64];
     std::snprintf(name, sizeof name, "m%d.cof", i);
     std::snprintf(header, sizeof header, "%d.0 M%02d 01/%02d/2000\n", 2000 + i, i, i);
     dir.Write(name, header);
