@@ -49,8 +49,8 @@ class Loader {
   FileOutcome Run(std::string_view filePath);
 
  private:
-  bool Refill();
   void EndOfField(int start, int end, int quotes, bool cr, bool lineEnd);
+  void EndOfData(int start, int end, int quotes, bool cr);
   void Store(char* text, std::size_t len);
   void StoreNumber(int type, const ColumnInfo& col, std::string_view text);
   void ClearRest();
@@ -66,6 +66,7 @@ class Loader {
   int row_ = 1, column_ = 1;        // position in the grid, data rows and columns from 1
   int firstVisible_ = 1, visibleRows_ = 0;
   int code_ = 0;                    // own result code, recorded on the way out
+  bool passedOver_ = false;         // a field the grid cannot take: the rest is passed over too
   std::vector<ColumnInfo> cols_;
 };
 
@@ -112,8 +113,6 @@ FileOutcome Loader::Run(std::string_view filePath) {
   std::int64_t bytesRead = 0;
   bool readFailed = false;
   while (size > 0) {
-    // Refill.
-    if (!Refill()) break;
     std::memset(g_buffer + readPos, ' ', static_cast<std::size_t>(kBufferSize - readPos));
     const int ask = static_cast<int>(std::min<std::int64_t>(size - bytesRead, kBufferSize - readPos));
     const int got = kit::IFileReadChar(handle, g_buffer + readPos, ask);
@@ -130,7 +129,7 @@ FileOutcome Loader::Run(std::string_view filePath) {
     // Scan.
     int quotes = 0;
     bool cr = false;
-    for (int t = fieldStart; t < dataEnd; ++t) {
+    for (int t = fieldStart; t < dataEnd && !passedOver_; ++t) {
       const char b = g_buffer[t];
       bool lineEnd = false;
       if (b == '\n') {
@@ -147,12 +146,9 @@ FileOutcome Loader::Run(std::string_view filePath) {
       quotes = 0;
       cr = false;
     }
+    // Every later field would be passed over as well: nothing more to read.
+    if (passedOver_) break;
 
-    if (fieldStart == kBufferSize) {  // the piece ended with a field
-      readPos = fieldStart = 0;
-      if (last) break;
-      continue;
-    }
     if (fieldStart == 0 && dataEnd == kBufferSize) {
       // A field of 65,000 bytes or more: the load ends here, and the rows
       // from this one on are cleared.
@@ -160,9 +156,12 @@ FileOutcome Loader::Run(std::string_view filePath) {
       break;
     }
     if (last) {
-      // A last line without a line end is stored like every other line.
-      if (fieldStart < dataEnd) EndOfField(fieldStart, dataEnd, quotes, cr, true);
+      EndOfData(fieldStart, dataEnd, quotes, cr);
       break;
+    }
+    if (fieldStart == kBufferSize) {  // the piece ended with a field
+      readPos = fieldStart = 0;
+      continue;
     }
     // The open field moves to the front; the next piece lands behind it.
     std::memmove(g_buffer, g_buffer + fieldStart, static_cast<std::size_t>(kBufferSize - fieldStart));
@@ -177,18 +176,6 @@ FileOutcome Loader::Run(std::string_view filePath) {
   return outcome;
 }
 
-// Before a piece is read: the current row must be in use, or be added.
-bool Loader::Refill() {
-  if (row_ <= rowsInUse_) return true;
-  if (!grow_ || row_ > maxRows_) {
-    code_ = kTooManyRowsOrColumns;
-    return false;
-  }
-  kg::SetRowsInUse(g_, row_);
-  rowsInUse_ = row_;
-  return true;
-}
-
 // The field g_buffer[start, end) ended with a delimiter, or with a line
 // feed (lineEnd).
 void Loader::EndOfField(int start, int end, int quotes, bool cr, bool lineEnd) {
@@ -199,6 +186,7 @@ void Loader::EndOfField(int start, int end, int quotes, bool cr, bool lineEnd) {
   if (column_ > columns_ || row_ > rowsInUse_) {
     // Passed over; the position stays, so every later field is too.
     code_ = kTooManyRowsOrColumns;
+    passedOver_ = true;
     return;
   }
   char* text = g_buffer + start;
@@ -227,6 +215,20 @@ void Loader::EndOfField(int start, int end, int quotes, bool cr, bool lineEnd) {
   }
   ++row_;
   column_ = firstColumn_;
+}
+
+// The data ended in g_buffer[start, end) without a line feed. A last line
+// without a line end is ended like every other line, also when it ends in
+// an empty field; the old end-of-file mark (byte 26) that may close the data
+// belongs to no field. Blanks, carriage returns and end-of-file marks alone
+// after the last line end make no row.
+void Loader::EndOfData(int start, int end, int quotes, bool cr) {
+  constexpr char kEndOfFileMark = 26;
+  while (end > start && g_buffer[end - 1] == kEndOfFileMark) --end;
+  const bool onlyFill = std::all_of(g_buffer + start, g_buffer + end,
+                                    [](char b) { return b == ' ' || b == '\r' || b == kEndOfFileMark; });
+  if (column_ == firstColumn_ && onlyFill) return;
+  EndOfField(start, end, quotes, cr, true);
 }
 
 void Loader::Store(char* text, std::size_t len) {

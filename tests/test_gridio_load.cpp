@@ -97,6 +97,54 @@ TEST_F(Load, FieldsQuotesAndLineEnds) {
   for (const Case& c : cases) Check(c);
 }
 
+// The data may end without a line feed, in an empty field, or with the old
+// end-of-file mark (byte 26); what follows the last line end may be filling.
+TEST_F(Load, EndOfTheData) {
+  const Case cases[] = {
+      {"a last line ending in an empty field", "a,1\nb,2,",
+       {"a|1||||0|1||-", "b|2||||0|1||-", kCleared}, 10, "IStringToReal"},
+      {"a last line ending in a delimiter after a quoted text", "a,1\n\"b\",",
+       {"a|1||||0|1||-", "b|||||0|1||-", kCleared}, 10, "IStringToInteger"},
+      {"a last line closed by end-of-file marks", "a,1\nb,2\x1a\x1a",
+       {"a|1||||0|1||-", "b|2||||0|1||-", kCleared}},
+      {"a carriage return without line feed", "a,1\nb,2\r\x1a",
+       {"a|1||||0|1||-", "b|2||||0|1||-", kCleared}},
+      {"filling after the last line end makes no row", "a\r\nb\r\nc\r\n \r\x1a \x1a",
+       {"a|||||0|1||-", "b|||||0|1||-", "c|||||0|1||-"}, 0, "", "a.csv", 1},
+      {"filling after a full grid records nothing", "a\r\nb\r\nc\r\n\x1a",
+       {"a|||||0|1||-", "b|||||0|1||-", "c|||||0|1||-"}},
+      {"a file of filling only clears every row", "  \x1a", {kCleared, kCleared, kCleared}},
+  };
+  for (const Case& c : cases) Check(c);
+
+  // The calculator's line, also when a piece of 65,000 bytes ends anywhere
+  // in it; the first line is padded so that the last one starts k bytes
+  // before the end of the first piece.
+  const std::string last = "116.4,39.9,50,2026,6,15,,,,,,";
+  const std::string first = "1,2,3,2020,1,1\r\n";
+  for (std::size_t k = 0; k <= last.size(); ++k) {
+    SCOPED_TRACE(k);
+    kit::Grid& g = CalculatorGrid(1);
+    WGridLoad(kGrid, Write("p.csv", std::string(65000 - k - first.size(), ' ') + first + last), 1, {});
+    ASSERT_EQ(kg::GridInfo(g, 3), 2);
+    EXPECT_EQ(Value(1, 2), 116.4);
+    EXPECT_EQ(Value(2, 2), 39.9);
+    EXPECT_EQ(Value(4, 2), 2026);
+    EXPECT_EQ(Value(6, 2), 15);
+    EXPECT_EQ(Value(1, 1), 1);
+  }
+
+  // Filling that starts a piece of its own adds no row either.
+  for (const std::optional<int> extend : {std::optional<int>(1), std::optional<int>()}) {
+    kit::Grid& g = CalculatorGrid(1);
+    ResetKitError();
+    WGridLoad(kGrid, Write("q.csv", std::string(65000 - first.size(), ' ') + first + " \x1a"), extend, {});
+    EXPECT_EQ(kg::GridInfo(g, 3), 1);
+    EXPECT_EQ(Value(4, 1), 2020);
+    EXPECT_EQ(LastKitError().code, 0);
+  }
+}
+
 TEST_F(Load, RowsAndColumnsBeyondTheGrid) {
   std::string lines101;
   for (int i = 0; i < 101; ++i) lines101.append("r").append(std::to_string(i + 1)).append("\n");
