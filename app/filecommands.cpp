@@ -28,7 +28,7 @@ constexpr const char* kFilter = "CSV 文件|*.csv|";
 constexpr int kOpenExisting = 128;
 constexpr int kSaveAskAddExtension = 1 + 2 + 32;
 constexpr int kPointsUnit = 12;
-constexpr int kMessageOk = 0, kIconStop = 1, kFirstButton = 1;
+constexpr int kMessageOk = 0, kIconStop = 1, kIconInformation = 4, kFirstButton = 1;
 
 // The file chosen last, blank at program start.
 std::string CsvFileName(kFileNameLength, ' ');
@@ -107,12 +107,23 @@ void LoadPointsCommand(MAINDLGMOD::T_QUELMARDLG& dialog) {
   // Blank lines make rows that the count left out: the rows in use follow
   // the grid, so that every loaded row is calculated and saved.
   int code = 0;
-  if (const kit::Grid* grid = kit::grid::Resolve(kGrid, code)) {
+  if (kit::Grid* grid = kit::grid::Resolve(kGrid, code)) {
     const int used = kit::grid::GridInfo(*grid, 3);
     if (used != dialog.Rows) dialog.SetRows(used);
+    // The grid starts afresh: rows taken out of use before the load (by
+    // the row count above, or earlier by the row commands) do not come
+    // back with what they held.
+    if (!outcome.failed) kit::grid::DiscardRowsOutOfUse(*grid);
   }
   dialog.Calculate();
-  if (outcome.failed) Report(kCannotRead, path, Reason(outcome.error));
+  if (outcome.failed) {
+    Report(kCannotRead, path, Reason(outcome.error));
+  } else if (records > kMaxRows) {
+    // The records beyond the grid's rows are not loaded; without a word
+    // the missing points would pass for computed.
+    WMessageBox(kMessageOk, kIconInformation, kFirstButton,
+                "文件的记录多于 20000 行，只加载了前 20000 行。", "Quelmar");
+  }
 }
 
 void SaveGridCommand(MAINDLGMOD::T_QUELMARDLG& /*dialog*/) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/filecommands.h"
+#include "platform/kit/gridservices.h"
 #include "tests/test_app_support.h"
 
 namespace {
@@ -36,6 +37,18 @@ class FileCommands : public CalculatorTest {
     QueueFileAnswer(path);
     SaveGridCommand(dialog);
   }
+  bool Press(int button) {
+    int type = kMsgPushButton;
+    WIN_MESSAGE message;
+    message.Value1 = button;
+    return dialog.OnEvent(type, message);
+  }
+  // n lines of points, each of its own longitude.
+  static std::string Points(int n) {
+    std::string lines;
+    for (int i = 1; i <= n; ++i) lines += std::to_string(i % 180) + ",50,0,2022,6,15\r\n";
+    return lines;
+  }
   static std::string Read(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -43,8 +56,6 @@ class FileCommands : public CalculatorTest {
 };
 
 TEST_F(FileCommands, RowsFromTheRecordCount) {
-  std::string many;
-  for (int i = 0; i < 20001; ++i) many += "10,50,0,2022,6,15\r\n";
   const struct {
     const char* name;
     std::string bytes;
@@ -53,7 +64,7 @@ TEST_F(FileCommands, RowsFromTheRecordCount) {
       {"empty.csv", "", 1},
       {"two.csv", "10,50,0,2022,6,15\r\n20,40,0,2021,1,1\r\n", 2},
       {"blank.csv", "10,50,0,2022,6,15\r\n\r\n\r\n20,40,0,2021,1,1", 4},  // blank lines are rows
-      {"many.csv", many, 20000},
+      {"full.csv", Points(20000), 20000},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -66,6 +77,75 @@ TEST_F(FileCommands, RowsFromTheRecordCount) {
     }
   }
   EXPECT_TRUE(MessageBoxes().empty());
+}
+
+// Rows taken out of use before a load do not come back with their old
+// contents; the row commands alone still keep them.
+TEST_F(FileCommands, LoadStartsTheGridAfresh) {
+  constexpr int kAddRow = 1003, kRemoveRow = 1002;
+  dir.Write("six.csv", "11,50,0,2022,6,15\r\n12,50,0,2022,6,15\r\n13,50,0,2022,6,15\r\n"
+                       "14,50,0,2022,6,15\r\n15,50,0,1900,6,15\r\n16,50,0,2022,6,15\r\n");
+  dir.Write("three.csv", "21,40,0,2021,1,1\r\n22,40,0,2021,1,1\r\n23,40,0,2021,1,1\r\n");
+  Load((dir / "six.csv").string());
+  ASSERT_TRUE(HasResults(4));
+  ASSERT_NE(Background(4, 5), -1);  // the year no model covers
+  kit::grid::SetRowLabel(Grid(), 5, "old");
+
+  // A load whose file cannot be read leaves even the rows out of use.
+  Press(kRemoveRow);
+  Load((dir / "missing.csv").string());
+  Press(kAddRow);
+  EXPECT_EQ(Value(1, 6), 16.0);
+
+  Load((dir / "three.csv").string());
+  ASSERT_EQ(dialog.Rows, 3);
+  for (int i = 0; i < 3; ++i) Press(kAddRow);
+  for (int r = 4; r <= 6; ++r) {
+    SCOPED_TRACE(r);
+    for (int c = 1; c <= 12; ++c) {
+      EXPECT_FALSE(HasValue(c, r)) << c;
+      EXPECT_EQ(Background(c, r), -1) << c;
+      EXPECT_EQ(CellAt(c, r).textColour, -1) << c;
+    }
+    EXPECT_EQ(kit::grid::GetRowLabel(Grid(), r - 1), std::to_string(r));
+  }
+  Save((dir / "out.csv").string());
+  const std::string saved = Read(dir / "out.csv");
+  EXPECT_EQ(saved.substr(saved.size() - 39), ",,,,,,,,,,,\r\n,,,,,,,,,,,\r\n,,,,,,,,,,,\r\n");
+
+  for (int i = 0; i < 4; ++i) Press(kRemoveRow);
+  Press(kAddRow);
+  EXPECT_EQ(Value(1, 3), 23.0);
+  EXPECT_TRUE(HasResults(3));
+}
+
+// More records than the grid's 20000 rows: the first 20000 are loaded and
+// calculated, and the user is told once, after the calculation.
+TEST_F(FileCommands, MoreRecordsThanTheGridTakes) {
+  struct Calculator : MAINDLGMOD::T_QUELMARDLG {
+    std::size_t boxesBefore = 99;
+    void Calculate() override {
+      boxesBefore = MessageBoxes().size();
+      T_QUELMARDLG::Calculate();
+    }
+  } calculator;
+  calculator.ModelCount = dialog.ModelCount;
+  calculator.Models = dialog.Models;
+  calculator.SetRows(150);
+  dir.Write("many.csv", Points(20003));
+  QueueFileAnswer((dir / "many.csv").string());
+  LoadPointsCommand(calculator);
+  EXPECT_EQ(calculator.boxesBefore, 0u);
+  EXPECT_EQ(calculator.Rows, 20000);
+  EXPECT_EQ(Grid().rowsInUse, 20000);
+  EXPECT_EQ(Value(1, 20000), 20000 % 180);
+  EXPECT_TRUE(HasResults(20000));
+  ASSERT_EQ(MessageBoxes().size(), 1u);
+  EXPECT_EQ(MessageBoxes()[0].message, "文件的记录多于 20000 行，只加载了前 20000 行。");
+  EXPECT_EQ(MessageBoxes()[0].title, "Quelmar");
+  EXPECT_EQ(MessageBoxes()[0].buttons, 0);
+  EXPECT_EQ(MessageBoxes()[0].icon, 4);
+  EXPECT_EQ(MessageBoxes()[0].defaultButton, 1);
 }
 
 TEST_F(FileCommands, EmptyGridSavesAsLinesOfCommas) {

@@ -89,6 +89,12 @@ void SetRowsInUse(Grid& g, int rows) {
   Core::Get().GridChanged(g);
 }
 
+void DiscardRowsOutOfUse(Grid& g) {
+  const auto rows = static_cast<std::size_t>(g.rowsInUse);
+  if (g.cells.size() > rows * g.columns.size()) g.cells.resize(rows * g.columns.size());
+  if (g.rowLabels.size() > rows) g.rowLabels.resize(rows);
+}
+
 int ColumnType(const Grid& g, int column) {
   const Column* col = ColumnAt(g, column);
   return col ? col->kind : kColOther;

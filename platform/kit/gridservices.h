@@ -22,6 +22,9 @@ Grid* Resolve(int gridId, int& code);
 // 15 number of visible rows.
 int GridInfo(const Grid& g, int item);
 void SetRowsInUse(Grid& g, int rows);  // WGridRows on a resolved grid
+// The grid forgets what it keeps of the rows beyond its rows in use (cells
+// with their colours, labels): a row brought into use later starts empty.
+void DiscardRowsOutOfUse(Grid& g);
 
 int ColumnType(const Grid& g, int column);
 int ColumnCaseOption(const Grid& g, int column);
