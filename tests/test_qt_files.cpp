@@ -211,6 +211,49 @@ TEST_F(QtFiles, CancelledDialogsChangeNothing) {
   EXPECT_TRUE(script.Finished());
 }
 
+// A second load starts the grid afresh: a row added after it is empty, not
+// the first file's. A file of more records than the grid's 20000 rows loads
+// 20000 and tells so in an information box.
+TEST_F(QtFiles, LoadsStartAfreshAndTellOfRecordsLeftOut) {
+  std::string six, many;
+  for (int i = 1; i <= 6; ++i) six += std::to_string(10 + i) + ",50,0,2022,6,15\r\n";
+  for (int i = 0; i < 20001; ++i) many += "20,40,0,2021,1,1\r\n";
+  folder.Write("six.csv", six);
+  folder.Write("three.csv", "21,40,0,2021,1,1\r\n22,40,0,2021,1,1\r\n23,40,0,2021,1,1\r\n");
+  folder.Write("many.csv", many);
+  Script script({
+      {Shown, [] { Button(1004)->click(); }},
+      {[] { return FileDialog() != nullptr; }, [&] { Choose((folder / "six.csv").string()); }},
+      {[] { return FileDialog() == nullptr && CoreCell(6, 7).hasValue; }, [] { Button(1004)->click(); }},
+      {[] { return FileDialog() != nullptr; }, [&] { Choose((folder / "three.csv").string()); }},
+      {[] { return FileDialog() == nullptr && RowsInUse() == 3; }, [] { Button(1003)->click(); }},
+      {[] { return RowsInUse() == 4; },
+       [] {
+         EXPECT_EQ(DialogRows(), 4);
+         EXPECT_EQ(ShownText(3, 1), "23.0000000");
+         for (int c = 1; c <= 12; ++c) EXPECT_EQ(ShownText(4, c), "") << c;
+         Button(1004)->click();
+       }},
+      {[] { return FileDialog() != nullptr; }, [&] { Choose((folder / "many.csv").string()); }},
+      {[] { return Box() != nullptr; },
+       [] {
+         EXPECT_EQ(Box()->text().toStdString(), "文件的记录多于 20000 行，只加载了前 20000 行。");
+         EXPECT_EQ(Box()->windowTitle().toStdString(), "Quelmar");
+         EXPECT_EQ(Box()->icon(), QMessageBox::Information);
+         EXPECT_TRUE(CoreCell(20000, 7).hasValue);  // told after the calculation
+         Box()->accept();
+       }},
+      {[] { return QApplication::activeModalWidget() == nullptr; },
+       [] {
+         EXPECT_EQ(RowsInUse(), 20000);
+         EXPECT_EQ(DialogRows(), 20000);
+         PressEscape();
+       }},
+  });
+  MainProgram();
+  EXPECT_TRUE(script.Finished());
+}
+
 // A points file that is gone by the time the command opens it: a message
 // names it and the reason, the grid stays as it was.
 TEST_F(QtFiles, LoadOfAFileThatIsGone) {
