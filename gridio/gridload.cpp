@@ -66,7 +66,7 @@ class Loader {
   int row_ = 1, column_ = 1;        // position in the grid, data rows and columns from 1
   int firstVisible_ = 1, visibleRows_ = 0;
   int code_ = 0;                    // own result code, recorded on the way out
-  bool passedOver_ = false;         // a field the grid cannot take: the rest is passed over too
+  bool noMoreRows_ = false;         // a line the grid has no row for: the rest is passed over too
   std::vector<ColumnInfo> cols_;
 };
 
@@ -129,7 +129,7 @@ FileOutcome Loader::Run(std::string_view filePath) {
     // Scan.
     int quotes = 0;
     bool cr = false;
-    for (int t = fieldStart; t < dataEnd && !passedOver_; ++t) {
+    for (int t = fieldStart; t < dataEnd && !noMoreRows_; ++t) {
       const char b = g_buffer[t];
       bool lineEnd = false;
       if (b == '\n') {
@@ -146,8 +146,8 @@ FileOutcome Loader::Run(std::string_view filePath) {
       quotes = 0;
       cr = false;
     }
-    // Every later field would be passed over as well: nothing more to read.
-    if (passedOver_) break;
+    // Every later line would be passed over as well: nothing more to read.
+    if (noMoreRows_) break;
 
     if (fieldStart == 0 && dataEnd == kBufferSize) {
       // A field of 65,000 bytes or more: the load ends here, and the rows
@@ -186,7 +186,7 @@ void Loader::EndOfField(int start, int end, int quotes, bool cr, bool lineEnd) {
   if (column_ > columns_ || row_ > rowsInUse_) {
     // Passed over; the position stays, so every later field is too.
     code_ = kTooManyRowsOrColumns;
-    passedOver_ = true;
+    if (row_ > rowsInUse_) noMoreRows_ = true;
     return;
   }
   char* text = g_buffer + start;
