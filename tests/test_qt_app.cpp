@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -96,6 +97,48 @@ TEST(QtApp, ListsModelsCalculatesMarksAndClears) {
          QApplication::sendEvent(kit::qt::DialogWidget(101), &escape);
        }},
   });
+  MainProgram();
+  EXPECT_TRUE(script.Finished());
+  EXPECT_EQ(kit::Core::Get().FindDialog(101), nullptr);
+  MAINDLGMOD::SetProgramDirForTests("");
+}
+
+// A row typed by hand, cell after cell with Tab, then typed again over
+// itself with its last value still in the editor when "计算" is clicked: the
+// core holds exactly what was typed the second time, and calculates it.
+TEST(QtApp, RowTypedWithTabAndRetypedIsCalculatedAsTyped) {
+  apptest::TempDir folder;
+  folder.CopyAllShipped();
+  StartKit(folder.path());
+  const auto click = [](int row, int column) {
+    return Script::Step{[] { return true; }, [row, column] {
+                          QTableView* grid = GridView();
+                          const QModelIndex index = grid->model()->index(row - 1, column - 1);
+                          QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
+                        }};
+  };
+  std::vector<Script::Step> steps = {{[] { return kit::qt::DialogWidget(101) != nullptr &&
+                                              kit::qt::DialogWidget(101)->isVisible(); },
+                                      [] {}},
+                                     click(1, 1)};
+  const auto add = [&](std::vector<Script::Step> more) { steps.insert(steps.end(), more.begin(), more.end()); };
+  add(qtscript::KeySteps("116.4\t39.9\t50\t2026\t6\t15\n"));
+  steps.push_back(click(1, 1));
+  add(qtscript::KeySteps("120\t-75\t0\t2027\t7\t1"));
+  steps.push_back({[] { return true; }, [] { QTest::mouseClick(Button(1012), Qt::LeftButton); }});
+  // Ready once the program has taken every message: the click's included.
+  steps.push_back({[] { return !kit::Core::Get().HasMessage(); },
+                   [] {
+                     const double typed[] = {120, -75, 0, 2027, 7, 1};
+                     for (int c = 1; c <= 6; ++c) {
+                       EXPECT_TRUE(CoreCell(1, c).hasValue) << c;
+                       EXPECT_DOUBLE_EQ(CoreCell(1, c).value, typed[c - 1]) << c;
+                       EXPECT_FALSE(ShownRed(1, c)) << c;
+                     }
+                     for (int c = 7; c <= 12; ++c) EXPECT_TRUE(CoreCell(1, c).hasValue) << c;
+                     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                   }});
+  Script script(std::move(steps));
   MainProgram();
   EXPECT_TRUE(script.Finished());
   EXPECT_EQ(kit::Core::Get().FindDialog(101), nullptr);

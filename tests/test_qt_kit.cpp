@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
@@ -31,6 +32,7 @@
 #include "platform/kit/qt/filedialog.h"
 #include "platform/kit/qt/qtface.h"
 #include "resources/resources.h"
+#include "tests/test_qt_script.h"
 
 namespace {
 
@@ -157,6 +159,46 @@ class QtKitTest : public ::testing::Test {
     WGridGetCellDouble(kGrid, column, row, v);
     return v;
   }
+  int IntegerValue(int column, int row) {
+    int v = 0;
+    WGridGetCellInteger(kGrid, column, row, v);
+    return v;
+  }
+  QPoint Centre(int column, int row) const { return grid->visualRect(Cell(column, row)).center(); }
+  void Click(int column, int row) {
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, Centre(column, row));
+    Flush();
+  }
+  // Keys as a user types them, each to whatever has the focus, with the
+  // event loop running between them.
+  void Keys(const QString& keys) {
+    for (QChar key : keys) {
+      qtscript::TypeKey(key);
+      Flush();
+    }
+  }
+  // The open editor; a closed one is hidden until it is deleted.
+  QLineEdit* Editor() const {
+    for (QLineEdit* e : grid->findChildren<QLineEdit*>())
+      if (e->isVisible()) return e;
+    return nullptr;
+  }
+  // The row the tests type over: 39.9, 2026, 6 in columns 2, 4 and 5.
+  void FillRow(int row) {
+    WGridPutCellDouble(kGrid, 1, row, 116.4);
+    WGridPutCellDouble(kGrid, 2, row, 39.9);
+    WGridPutCellDouble(kGrid, 3, row, 50);
+    WGridPutCellInteger(kGrid, 4, row, 2026);
+    WGridPutCellInteger(kGrid, 5, row, 6);
+    WGridPutCellInteger(kGrid, 6, row, 15);
+    Flush();
+    Drain();
+  }
+  bool PushButtonQueued() {
+    bool pushed = false;
+    while (auto m = Next()) pushed = pushed || m->type == kMsgPushButton;
+    return pushed;
+  }
 
   QWidget* window = nullptr;
   QTableView* grid = nullptr;
@@ -251,6 +293,111 @@ TEST_F(QtKitTest, TypedTextGoesThroughTheCore) {
   int year = 0;
   WGridGetCellInteger(kGrid, 4, 2, year);
   EXPECT_EQ(year, 2024);
+}
+
+// Each cell's old text is replaced by what is typed over it, whether the
+// key opens the editor or Tab opened it, although every commit refreshes the
+// grid while the next cell's editor is open.
+TEST_F(QtKitTest, TypingAlongARowReplacesEachCell) {
+  FillRow(1);
+  struct Pass {
+    const char* keys;
+    double lon, lat, alt;
+    int year, month, day;
+  };
+  const Pass passes[] = {
+      {"117\t20\t0\t2027\t7\t1\n", 117, 20, 0, 2027, 7, 1},
+      {"117.5\t20.5\t10\t2028\t8\t2\n", 117.5, 20.5, 10, 2028, 8, 2},  // over the row just typed
+  };
+  for (const Pass& p : passes) {
+    SCOPED_TRACE(p.keys);
+    Click(1, 1);
+    Keys(p.keys);
+    EXPECT_EQ(Editor(), nullptr);
+    EXPECT_DOUBLE_EQ(Value(1, 1), p.lon);
+    EXPECT_DOUBLE_EQ(Value(2, 1), p.lat);
+    EXPECT_DOUBLE_EQ(Value(3, 1), p.alt);
+    EXPECT_EQ(IntegerValue(4, 1), p.year);
+    EXPECT_EQ(IntegerValue(5, 1), p.month);
+    EXPECT_EQ(IntegerValue(6, 1), p.day);
+  }
+}
+
+// F2 and a double click edit the cell's text with the cursor at its end;
+// a key typed on a cell starts a new text.
+TEST_F(QtKitTest, F2AndDoubleClickEditTheTextAKeyReplacesIt) {
+  FillRow(1);
+  struct Case {
+    const char* what;
+    std::function<void()> open;
+    int year;
+  };
+  const Case cases[] = {
+      {"F2", [this] { Click(4, 1); QTest::keyClick(grid, Qt::Key_F2); }, 20261},
+      {"double click", [this] { QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, Centre(4, 1)); }, 20261},
+      {"key", [this] { Click(4, 1); QTest::keyClick(grid, '1'); }, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WGridPutCellInteger(kGrid, 4, 1, 2026);
+    Flush();
+    c.open();
+    Flush();
+    QLineEdit* editor = Editor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_FALSE(editor->hasSelectedText());
+    EXPECT_EQ(editor->cursorPosition(), editor->text().size());
+    if (std::string(c.what) != "key") {
+      EXPECT_EQ(editor->text(), "2026");
+      Keys("1");
+    }
+    Keys("\n");
+    EXPECT_EQ(IntegerValue(4, 1), c.year);
+  }
+}
+
+// What the program or the kit changes while an editor is open is shown in
+// the other cells and leaves the editor's text and cursor alone.
+TEST_F(QtKitTest, RefreshesLeaveAnOpenEditorAlone) {
+  FillRow(1);
+  Click(2, 1);
+  Keys("4");
+  QLineEdit* editor = Editor();
+  ASSERT_NE(editor, nullptr);
+  WGridPutCellDouble(kGrid, 7, 1, 3.5);
+  WGridPutCellDouble(kGrid, 2, 1, 12.0);  // the cell being edited
+  WGridRows(kGrid, 151);
+  Flush();
+  ASSERT_EQ(Editor(), editor);
+  EXPECT_EQ(editor->text(), "4");
+  EXPECT_FALSE(editor->hasSelectedText());
+  EXPECT_EQ(grid->model()->data(Cell(7, 1)).toString(), "3.500");
+  Keys("5\n");
+  EXPECT_DOUBLE_EQ(Value(2, 1), 45.0);
+}
+
+// Escape in an editor cancels the edit and nothing else; the value being
+// typed when a button is clicked is in the core before the button's message.
+TEST_F(QtKitTest, EscapeCancelsTheEditAButtonCommitsIt) {
+  FillRow(1);
+  Click(2, 1);
+  Keys("77");
+  ASSERT_NE(Editor(), nullptr);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  Flush();
+  EXPECT_EQ(Editor(), nullptr);
+  EXPECT_DOUBLE_EQ(Value(2, 1), 39.9);
+  EXPECT_FALSE(PushButtonQueued());
+  EXPECT_TRUE(window->isVisible());
+
+  Keys("\t33");
+  ASSERT_NE(Editor(), nullptr);
+  QTest::mouseClick(Control<QPushButton>(1012), Qt::LeftButton);
+  EXPECT_DOUBLE_EQ(Value(3, 1), 33.0);
+  std::vector<int> pushed;
+  while (auto m = Next())
+    if (m->type == kMsgPushButton) pushed.push_back(m->record.Value1);
+  EXPECT_EQ(pushed, std::vector<int>{1012});
 }
 
 TEST_F(QtKitTest, GridShowsCoreChangesOncePerBatch) {

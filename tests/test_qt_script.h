@@ -1,7 +1,7 @@
 // Shared by the suites that run the calculator in real windows on the
 // offscreen platform: the kit started with the program's resources, a
 // script of steps run from a timer while the program's message loop runs,
-// and the dialog's widgets.
+// the dialog's widgets, and keys typed as a user types them.
 #pragma once
 
 #include <cstddef>
@@ -15,6 +15,7 @@
 #include <QDialog>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -85,6 +86,23 @@ class Script {
   int ticks_ = 0;
   QTimer timer_;
 };
+
+// One key as a user types it, to the widget that has the focus: a tab is
+// Tab, a line feed Return, any other character its own key.
+inline void TypeKey(QChar key) {
+  QWidget* to = QApplication::focusWidget();
+  ASSERT_NE(to, nullptr) << "nothing has the focus for " << key.toLatin1();
+  if (key == u'\t') QTest::keyClick(to, Qt::Key_Tab);
+  else if (key == u'\n') QTest::keyClick(to, Qt::Key_Return);
+  else QTest::keyClick(to, key.toLatin1());
+}
+
+// One step per key, so that the program's loop runs between the keys.
+inline std::vector<Script::Step> KeySteps(const QString& keys) {
+  std::vector<Script::Step> steps;
+  for (QChar key : keys) steps.push_back({[] { return true; }, [key] { TypeKey(key); }});
+  return steps;
+}
 
 inline QTableView* GridView() {
   return qobject_cast<QTableView*>(kit::qt::ControlWidget(101, MAINDLGMOD::kGrid));

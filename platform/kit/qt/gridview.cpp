@@ -3,7 +3,9 @@
 #include <QBrush>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTimer>
 
 #include "platform/kit/gridservices.h"
@@ -25,6 +27,20 @@ Qt::Alignment AlignmentOf(Align align) {
   }
   return Qt::AlignLeft | Qt::AlignVCenter;
 }
+
+// An editor takes the cell's text once, when it opens. The view hands every
+// changed cell to its editor again, and a refresh announces the whole grid
+// changed: that must not overwrite what the user is typing.
+class CellDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+    static constexpr char kLoaded[] = "kitCellLoaded";
+    if (editor->property(kLoaded).toBool()) return;
+    editor->setProperty(kLoaded, true);
+    QStyledItemDelegate::setEditorData(editor, index);
+  }
+};
 
 QFont GridFont(const Dialog& dialog, const Grid& grid) {
   if (!grid.fontName.empty() || grid.fontPoints > 0)
@@ -123,6 +139,7 @@ GridView::GridView(Dialog& dialog, Grid& grid, QWidget* parent)
     : QTableView(parent), grid_(grid), model_(new GridModel(grid, this)) {
   setFont(GridFont(dialog, grid));
   setModel(model_);
+  setItemDelegate(new CellDelegate(this));
   setSelectionMode(QAbstractItemView::SingleSelection);
   setSelectionBehavior(QAbstractItemView::SelectItems);
   setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
@@ -185,6 +202,16 @@ void GridView::Refresh() {
   scrollPending_ = false;
   syncing_ = false;
   UpdateVisibleWindow();
+}
+
+// An editor opens with the cell's text selected, so that the first key
+// replaces it, as when a key opens it or Tab moves on; F2 and a double click
+// go on with the text, the cursor at its end.
+bool GridView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+  if (!QTableView::edit(index, trigger, event)) return false;
+  if (trigger == EditKeyPressed || trigger == DoubleClicked)
+    if (auto* line = qobject_cast<QLineEdit*>(indexWidget(index))) line->end(false);
+  return true;
 }
 
 void GridView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {

@@ -1,7 +1,8 @@
 // The kit's grid control: a table view over a model that reads the core's
 // grid, so that rows cost nothing until they are shown. Edits and moves of
 // the current cell go through the core; the core's changes arrive in
-// batches and are shown by one deferred refresh.
+// batches and are shown by one deferred refresh, which repaints the cells
+// and leaves an open editor as the user left it.
 #pragma once
 
 #include <QAbstractTableModel>
@@ -45,6 +46,7 @@ class GridView : public QTableView {
   void Refresh();
 
  protected:
+  bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
   void scrollContentsBy(int dx, int dy) override;
   void resizeEvent(QResizeEvent* event) override;
