@@ -51,7 +51,8 @@ const char* const kCalculatorData =
     "1001 045 045 045 256 256 256 \n";
 
 // The grid's columns, one control each, in column order. Only class, text,
-// width and style count; the controls are laid out side by side.
+// width and style count; the controls are laid out side by side. The
+// declination's column takes "-179.999" whole in the grid's font.
 DialogTemplate ColumnTemplate() {
   constexpr std::uint32_t kInput = 0x50810005;   // centred
   constexpr std::uint32_t kOutput = 0x50810006;  // right-aligned
@@ -67,7 +68,7 @@ DialogTemplate ColumnTemplate() {
       {2003, "DOUBLEEDIT", "海拔", 35, kInput},   {2004, "INTEGERSPIN", "年", 35, kInput},
       {2005, "INTEGERSPIN", "月", 28, kInput},    {2006, "INTEGERSPIN", "日", 28, kInput},
       {2007, "DOUBLEEDIT", "总场", 50, kOutput},  {2008, "DOUBLEEDIT", "倾角", 30, kOutput},
-      {2009, "DOUBLEEDIT", "偏角", 30, kOutput},  {1008, "DOUBLEEDIT", "E-W", 50, kOutput},
+      {2009, "DOUBLEEDIT", "偏角", 36, kOutput},  {1008, "DOUBLEEDIT", "E-W", 50, kOutput},
       {1009, "DOUBLEEDIT", "N-S", 50, kOutput},   {1010, "DOUBLEEDIT", "U-D", 50, kOutput},
   };
   DialogTemplate d;
@@ -92,7 +93,7 @@ const char* const kColumnData =
     "2003 (f10.2) \n"
     "2007 (f10.3) \n"
     "2008 (f7.3) \n"
-    "2009 (f7.3) \n"
+    "2009 (f8.3) \n"
     "1008 (f10.3) \n"
     "1009 (f10.3) \n"
     "1010 (f10.3) \n";

@@ -27,7 +27,7 @@ TEST_F(KitTest, CalculatorGridTakesItsColumnsFromTheTemplate) {
       {kit::kColDouble, "海拔", 35, Align::Centre, "(f10.2)"},  {kit::kColInteger, "年", 35, Align::Centre, ""},
       {kit::kColInteger, "月", 28, Align::Centre, ""},          {kit::kColInteger, "日", 28, Align::Centre, ""},
       {kit::kColDouble, "总场", 50, Align::Right, "(f10.3)"},   {kit::kColDouble, "倾角", 30, Align::Right, "(f7.3)"},
-      {kit::kColDouble, "偏角", 30, Align::Right, "(f7.3)"},    {kit::kColDouble, "E-W", 50, Align::Right, "(f10.3)"},
+      {kit::kColDouble, "偏角", 36, Align::Right, "(f8.3)"},    {kit::kColDouble, "E-W", 50, Align::Right, "(f10.3)"},
       {kit::kColDouble, "N-S", 50, Align::Right, "(f10.3)"},    {kit::kColDouble, "U-D", 50, Align::Right, "(f10.3)"},
   };
   ASSERT_EQ(g.columnCount(), 12);
@@ -128,7 +128,8 @@ TEST_F(KitTest, CellsShowTheirValueInTheColumnsFormat) {
   };
   const Case cases[] = {
       {1, 116.4, "116.4000000"}, {2, -33.5, "-33.5000000"}, {3, 50.0, "50.00"},   {4, 2020.0, "2020"},
-      {7, 123.5, "123.500"},     {8, -6.5, "-6.500"},       {9, -100.5, "*******"}, {5, -7.0, "-7"},
+      {7, 123.5, "123.500"},     {8, -6.5, "-6.500"},       {8, -100.5, "*******"}, {9, -100.5, "-100.500"},
+      {9, -179.999, "-179.999"}, {5, -7.0, "-7"},
   };
   for (const Case& c : cases) {
     WGridPutCellDouble(kGrid, c.column, 2, c.value);

@@ -161,7 +161,7 @@ TEST(KitResources, ExtensionDataHoldsExactlyItsLines) {
             "1001 045 045 045 256 256 256 \n" + nul2);
   EXPECT_EQ(*kit::Core::Get().ExtensionData(102),
             "[Ranges] \n[Formats] \n2001 (f13.7) \n2002 (f13.7) \n2003 (f10.2) \n2007 (f10.3) \n"
-            "2008 (f7.3) \n2009 (f7.3) \n1008 (f10.3) \n1009 (f10.3) \n1010 (f10.3) \n" + nul2);
+            "2008 (f7.3) \n2009 (f8.3) \n1008 (f10.3) \n1009 (f10.3) \n1010 (f10.3) \n" + nul2);
 }
 
 TEST(KitResources, EveryIconIsRegisteredAsAnSvgImage) {

@@ -105,7 +105,8 @@ TEST(QtApp, ListsModelsCalculatesMarksAndClears) {
 
 // A row typed by hand, cell after cell with Tab, then typed again over
 // itself with its last value still in the editor when "计算" is clicked: the
-// core holds exactly what was typed the second time, and calculates it.
+// core holds exactly what was typed the second time, and calculates it. The
+// point's declination, below -100 degrees, shows as a number.
 TEST(QtApp, RowTypedWithTabAndRetypedIsCalculatedAsTyped) {
   apptest::TempDir folder;
   folder.CopyAllShipped();
@@ -136,6 +137,9 @@ TEST(QtApp, RowTypedWithTabAndRetypedIsCalculatedAsTyped) {
                        EXPECT_FALSE(ShownRed(1, c)) << c;
                      }
                      for (int c = 7; c <= 12; ++c) EXPECT_TRUE(CoreCell(1, c).hasValue) << c;
+                     const double declination = CoreCell(1, 9).value;
+                     EXPECT_LT(declination, -100.0);
+                     EXPECT_NEAR(Shown(1, 9).toDouble(), declination, 0.0005) << Shown(1, 9).toStdString();
                      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
                    }});
   Script script(std::move(steps));

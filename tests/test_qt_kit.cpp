@@ -400,6 +400,31 @@ TEST_F(QtKitTest, EscapeCancelsTheEditAButtonCommitsIt) {
   EXPECT_EQ(pushed, std::vector<int>{1012});
 }
 
+// Every declination (-180 to 180) and inclination (-90 to 90) shows as a
+// number, whole, in the grid's own font, and the twelve columns fit in the
+// grid as designed.
+TEST_F(QtKitTest, AnglesShowWholeAndTheColumnsFitTheGrid) {
+  struct Case {
+    int column;
+    double value;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {9, -179.999, "-179.999"}, {9, -100.5, "-100.500"}, {9, 179.999, "179.999"}, {9, -6.5, "-6.500"},
+      {8, -89.999, "-89.999"},   {8, 89.999, "89.999"},
+  };
+  auto* view = static_cast<QAbstractItemView*>(grid);  // the table view keeps its size hints to itself
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    WGridPutCellDouble(kGrid, c.column, 1, c.value);
+    Flush();
+    EXPECT_EQ(grid->model()->data(Cell(c.column, 1)).toString().toStdString(), c.shown);
+    // The width the cell's text needs with the view's padding and grid line.
+    EXPECT_LE(view->sizeHintForColumn(c.column - 1), grid->columnWidth(c.column - 1));
+  }
+  EXPECT_LE(grid->horizontalHeader()->length(), grid->viewport()->width());
+}
+
 TEST_F(QtKitTest, GridShowsCoreChangesOncePerBatch) {
   int changes = 0;
   QObject::connect(grid->model(), &QAbstractItemModel::dataChanged, grid, [&] { ++changes; });
