@@ -269,6 +269,23 @@ TEST_F(QtKitTest, GridStretchesAndBottomRowFollowsTheBottomEdgeOnResize) {
   EXPECT_EQ(list->geometry(), list0.translated(0, 60));
 }
 
+// The designed size is the least: no command can be pushed out of view.
+TEST_F(QtKitTest, ShrinkingStopsAtTheDesignedSize) {
+  const QSize designed = window->size();
+  struct Case {
+    int dw, dh;
+  };
+  for (const Case& c : {Case{-200, -100}, Case{-1, 0}, Case{0, -1}, Case{100, -50}}) {
+    window->resize(designed.width() + c.dw, designed.height() + c.dh);
+    Flush();
+    const QSize expected = (designed + QSize(c.dw, c.dh)).expandedTo(designed);
+    EXPECT_EQ(window->width(), expected.width()) << c.dw << " " << c.dh;
+    EXPECT_EQ(window->height(), expected.height()) << c.dw << " " << c.dh;
+    for (int id : {1003, 1002, 1004, 1011, kList, 1012, 1007, 2})
+      EXPECT_TRUE(window->rect().contains(Control<QWidget>(id)->geometry())) << id << " " << c.dw << " " << c.dh;
+  }
+}
+
 TEST_F(QtKitTest, TypedTextGoesThroughTheCore) {
   Type(1, 1, "12.5");
   EXPECT_DOUBLE_EQ(Value(1, 1), 12.5);

@@ -52,8 +52,11 @@ DialogWindow::DialogWindow(Dialog& dialog, QWidget* owner)
     if (IsClass(t, "COMBOBOX")) ApplyList(control);
   }
   resize(designSize_);
-  // Only a dialog whose extension data allows it can be resized.
-  if (!dialog.resizable) setFixedSize(designSize_);
+  // Only a dialog whose extension data allows it can be resized, and not
+  // below its designed size, which would push the controls below or right
+  // of the stretching one out of view.
+  if (dialog.resizable) setMinimumSize(designSize_);
+  else setFixedSize(designSize_);
   Place();
   ApplyCaption();
 }
