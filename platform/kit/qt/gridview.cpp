@@ -204,9 +204,9 @@ void GridView::Refresh() {
   UpdateVisibleWindow();
 }
 
-// An editor opens with the cell's text selected, so that the first key
-// replaces it, as when a key opens it or Tab moves on; F2 and a double click
-// go on with the text, the cursor at its end.
+// Every editor opens with the cell's text selected, so that the first key
+// typed replaces it, whether that key opened the editor or Tab did; F2 and a
+// double click go on with the text instead, the cursor at its end.
 bool GridView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
   if (!QTableView::edit(index, trigger, event)) return false;
   if (trigger == EditKeyPressed || trigger == DoubleClicked)
