@@ -340,6 +340,29 @@ TEST_F(QtKitTest, TypingAlongARowReplacesEachCell) {
   }
 }
 
+// Enter in an editor commits the text and moves on to the cell below, so a
+// column is typed down as in a spreadsheet; the last row keeps the cell.
+// Without an editor, Enter is the dialog's (its default button).
+TEST_F(QtKitTest, EnterCommitsAndMovesDown) {
+  kit::Grid* g = kit::Core::Get().FindGrid(kGrid);
+  ASSERT_NE(g, nullptr);
+  Click(4, 1);
+  Keys("2027\n2028\n");
+  EXPECT_EQ(Editor(), nullptr);
+  EXPECT_EQ(IntegerValue(4, 1), 2027);
+  EXPECT_EQ(IntegerValue(4, 2), 2028);
+  EXPECT_EQ(g->currentColumn, 4);
+  EXPECT_EQ(g->currentRow, 3);
+  EXPECT_FALSE(PushButtonQueued());
+
+  const int last = g->rowsInUse;
+  Click(4, last);
+  Keys("7\n");
+  EXPECT_EQ(IntegerValue(4, last), 7);
+  EXPECT_EQ(g->currentRow, last);
+  EXPECT_FALSE(PushButtonQueued());
+}
+
 // F2 and a double click edit the cell's text with the cursor at its end;
 // a key typed on a cell starts a new text.
 TEST_F(QtKitTest, F2AndDoubleClickEditTheTextAKeyReplacesIt) {

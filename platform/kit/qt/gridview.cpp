@@ -3,6 +3,7 @@
 #include <QBrush>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -30,16 +31,36 @@ Qt::Alignment AlignmentOf(Align align) {
 
 // An editor takes the cell's text once, when it opens. The view hands every
 // changed cell to its editor again, and a refresh announces the whole grid
-// changed: that must not overwrite what the user is typing.
+// changed: that must not overwrite what the user is typing. Enter in an
+// editor commits the text and moves on to the cell below, as Tab moves on
+// to the right.
 class CellDelegate : public QStyledItemDelegate {
  public:
-  using QStyledItemDelegate::QStyledItemDelegate;
+  CellDelegate(GridView* view) : QStyledItemDelegate(view), view_(view) {}
   void setEditorData(QWidget* editor, const QModelIndex& index) const override {
     static constexpr char kLoaded[] = "kitCellLoaded";
     if (editor->property(kLoaded).toBool()) return;
     editor->setProperty(kLoaded, true);
     QStyledItemDelegate::setEditorData(editor, index);
   }
+
+ protected:
+  bool eventFilter(QObject* object, QEvent* event) override {
+    auto* editor = qobject_cast<QWidget*>(object);
+    if (editor && event->type() == QEvent::KeyPress) {
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        emit commitData(editor);
+        emit closeEditor(editor, NoHint);
+        view_->StepDown();
+        return true;
+      }
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
+  }
+
+ private:
+  GridView* view_;
 };
 
 QFont GridFont(const Dialog& dialog, const Grid& grid) {
@@ -202,6 +223,11 @@ void GridView::Refresh() {
   scrollPending_ = false;
   syncing_ = false;
   UpdateVisibleWindow();
+}
+
+void GridView::StepDown() {
+  const QModelIndex below = model_->index(currentIndex().row() + 1, currentIndex().column());
+  if (below.isValid()) selectionModel()->setCurrentIndex(below, QItemSelectionModel::ClearAndSelect);
 }
 
 // Every editor opens with the cell's text selected, so that the first key

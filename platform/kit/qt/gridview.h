@@ -44,6 +44,8 @@ class GridView : public QTableView {
   void ScheduleRefresh(bool scroll);
   // Shows the core's state now (the deferred refresh calls this).
   void Refresh();
+  // Makes the cell below the current one current, if there is one.
+  void StepDown();
 
  protected:
   bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
