@@ -224,6 +224,11 @@ const std::vector<RecordCase> kRecordCases = {
     {"binary bytes", std::string("\x01\x02\xff\xfe\0\0 \x80,\t\x7f\n\x9f\x10", 14), {}},
     {"CR LF and a last line without line end", "1 0 -30000 0 0 0\r\n2 2 1.5 -2.5 0.5 -0.5",
      {{1, 0, "g", -30000}, {2, 2, "g", 1.5}, {2, 2, "h", -2.5}, {2, 2, "dg", 0.5}, {2, 2, "dh", -0.5}}},
+    {"last record ends in a lone CR", "1 0 -30000 0 0 0\r\n2 2 1.5 -2.5 0.5 -0.5\r",
+     {{1, 0, "g", -30000}, {2, 2, "g", 1.5}, {2, 2, "h", -2.5}, {2, 2, "dg", 0.5}, {2, 2, "dh", -0.5}}},
+    {"tabs between the values", "\t1\t0\t-30000\t0\t10\t0\n2 2\t1.5 \t-2.5\t0.5\t-0.5\t\n",
+     {{1, 0, "g", -30000}, {1, 0, "dg", 10}, {2, 2, "g", 1.5}, {2, 2, "h", -2.5}, {2, 2, "dg", 0.5},
+      {2, 2, "dh", -0.5}}},
 };
 
 TEST(LoadTest, RecordsAsTheFileGivesThem) {
@@ -249,6 +254,35 @@ TEST(LoadTest, RecordsAsTheFileGivesThem) {
       }
     }
     EXPECT_EQ(s.LastTime, -1000.0) << c.name;
+    std::remove(path.c_str());
+  }
+}
+
+// The shipped file rewritten as other editors save it loads the same model:
+// tabs between the values, or CR LF line ends with the last record ended by
+// a lone CR (the lines of nines left out).
+TEST(LoadTest, TabsAndALoneCrAtTheEndLoadTheWholeModel) {
+  const std::string original = ReadAll(kData + "WMM2025.COF");
+  EXPECT_EQ(Load(kData + "WMM2025.COF"), 2025.0);
+  mm::ModelState expected;
+  std::memcpy(&expected, &mm::State(), sizeof expected);
+
+  std::string tabs, crs;
+  std::istringstream in(original);
+  for (std::string line; std::getline(in, line);) {
+    if (line.find_first_not_of('9') == std::string::npos) break;
+    std::istringstream words(line);
+    std::string w, joined;
+    while (words >> w) joined += (joined.empty() ? "" : "\t") + w;
+    tabs += joined + "\n";
+    crs += (crs.empty() ? "" : "\r\n") + line;
+  }
+  crs += "\r";
+  for (const std::string& text : {tabs, crs}) {
+    mm::LoadCoefficients(kData + "WMM2020.COF");
+    const std::string path = WriteTemp("rewritten.cof", text);
+    EXPECT_EQ(Load(path), 2025.0);
+    EXPECT_EQ(std::memcmp(&expected, &mm::State(), sizeof expected), 0) << text.substr(0, 60);
     std::remove(path.c_str());
   }
 }

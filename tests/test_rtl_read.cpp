@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -159,13 +160,29 @@ const std::vector<Case> kCases = {
     {"CR LF", "1\r\n2\r\n", {"i i", "1|2"}},
     {"CR LF ends a word", "ab\r\ncd", {"w4 w4", "ab  |cd  "}},
     {"CR alone is part of a word", "ab\rcd", {"w6", "ab\rcd "}},
-    {"CR alone is no number", "1\r", {"i", "7777", kErr, 0}},
+    {"CR inside a line is no blank", "1\r 2", {"i i", "7777|7777", kErr, 0}},
+    {"CR at the very end is a line end", "1\r", {"i", "1"}},
+    {"CR at the very end after a real", "1 2.5\r", {"i d i", "1|2.5|7777", kEnd, 2}},
+    {"CR at the very end ends a word", "1 ab\r", {"i w4", "1|ab  "}},
+    {"CR at the very end after blanks", "x,  \r", {"w1 w1", "x|#", kEnd, 1}},
+    {"CR at the very end inside quotes", "'ab\r", {"w4", "ab##", kEnd, 0}},
+    {"CR LF then a lone CR", "1\r\n2\r", {"i i", "1|2"}},
+    // tabs
+    {"tab is a blank", "1\t2 \t 3\t", {"i i i", "1|2|3"}},
+    {"tabs before the first value", "\t\t 5", {"i", "5"}},
+    {"tab next to a comma", "1\t,\t2", {"i i", "1|2"}},
+    {"tab between commas is an empty value", "1,\t,3", {"i i i", "1|7777|3", kOk, 2}},
+    {"tab ends a word", "ab\tcd", {"w4 w4", "ab  |cd  "}},
+    {"tab inside quotes kept", "'a\tb'", {"w3", "a\tb"}},
+    {"tab-only line passed over", "\t\n\t\t\n7", {"i", "7"}},
+    {"tabs between reals", "1.5\t-2e3\t\t.25", {"d d d", "1.5|-2000|0.25"}},
     // the catalogue's reading of a first line
     {"first line", "    2025.0            WMM-2025        11 13 2024" + std::string(213, ' '),
      {"f w16 i i i", "2025|WMM-2025        |11|13|2024"}},
     {"first line with a long name", "2020.0 ABCDEFGHIJKLMNOPQRST 12 10 2019",
      {"f w16 i i i", "2020|ABCDEFGHIJKLMNOP|12|10|2019"}},
     {"first line with four values", "2020.0 WMM 12 10", {"f w16 i i i", "2020|WMM             |12|10|7777", kEnd, 4}},
+    {"first line with tabs", "2025.0\tWMM-2025\t11 13 2024", {"f w16 i i i", "2025|WMM-2025        |11|13|2024"}},
 };
 
 TEST(ListReadTest, FromTextAndFromUnitAlike) {
@@ -206,6 +223,8 @@ const std::vector<UnitCase> kUnitCases = {
     {"comment lines", "#a\n  #b\nc", {{"w1", "#"}, {"w1", "#"}, {"w1", "c"}, {"w1", "#", kEnd, 0}}},
     {"quoted value over two lines counts once", "'a\nb'\nc", {{"w1", "a"}, {"w1", "c"}}},
     {"CR LF lines", "1 2\r\n3\r\n", {{"i", "1"}, {"i", "3"}, {"i", "7777", kEnd, 0}}},
+    {"lone CR ends the last line", "1 2\r\n3\r", {{"i", "1"}, {"i", "3"}, {"i", "7777", kEnd, 0}}},
+    {"tab-only lines are empty lines", "\t\n1\n\t \t\n2", {{"i", "1"}, {"i", "2"}, {"i", "7777", kEnd, 0}}},
 };
 
 TEST(ListReadTest, StatementsOnAUnit) {
@@ -217,6 +236,92 @@ TEST(ListReadTest, StatementsOnAUnit) {
       Check(r, c.stmts[i], std::string(c.name) + " #" + std::to_string(i + 1));
     }
     rtl::CloseUnit(8);
+    std::remove(path.c_str());
+  }
+}
+
+// A coefficient record read in one statement: Items, which reads a line
+// of blank-separated numbers in one pass, stores, counts and ends where six
+// Item calls do, from a text and from a unit, and the next statement on the
+// unit starts at the same place.
+struct RecordRead {
+  std::array<std::int32_t, 2> ints{7777, 7777};
+  std::array<double, 4> reals{7777, 7777, 7777, 7777};
+  IoStatus status = IoStatus::Ok;
+  int values = 0;
+};
+
+RecordRead ReadRecord(ListRead& r, bool onePass) {
+  RecordRead out;
+  if (onePass) {
+    r.Items(out.ints, out.reals);
+  } else {
+    for (std::int32_t& v : out.ints) r.Item(v);
+    for (double& v : out.reals) r.Item(v);
+  }
+  out.status = r.Status();
+  out.values = r.Values();
+  return out;
+}
+
+void ExpectSame(const RecordRead& a, const RecordRead& b, const std::string& where) {
+  EXPECT_EQ(a.ints, b.ints) << where;
+  EXPECT_EQ(a.reals, b.reals) << where;
+  EXPECT_EQ(a.status, b.status) << where;
+  EXPECT_EQ(a.values, b.values) << where;
+}
+
+TEST(ListReadTest, OnePassRecordsAgreeWithItemByItem) {
+  const struct {
+    const char* name;
+    std::string text;
+    IoStatus status;
+    int values;
+  } cases[] = {
+      {"blanks", "  1  0  -29351.8       0.0       12.0        0.0\n9\n", kOk, 6},
+      {"tabs", "1\t0\t-29351.8\t0.0\t12.0\t0.0\n9\n", kOk, 6},
+      {"tabs and blanks around", " \t1 0 1.5 2 3 4 \t\n9\n", kOk, 6},
+      {"CR LF", "1 0 1.5 2 3 4\r\n9\r\n", kOk, 6},
+      {"lone CR at the end", "1 0 1.5 2 3 4\r", kOk, 6},
+      {"tab then lone CR at the end", "1 0 1.5 2 3\t4\r", kOk, 6},
+      {"CR inside the line", "1 0 1.5 2 3 4\r5\n9\n", kErr, 5},
+      {"over two lines", "1 0 1.5 2\n3 4\n9\n", kOk, 6},
+      {"more values than items", "1 0 1.5 2 3 4 5 6\n9\n", kOk, 6},
+      {"commas", "1,0, 1.5 ,2 3 4\n9\n", kOk, 6},
+      {"empty value", "1 0 ,, 2 3 4 5\n9\n", kOk, 5},
+      {"slash after the last value", "1 0 1.5 2 3 4/\n9\n", kOk, 6},
+      {"word", "1 0 1.5 2 3 x\n9\n", kErr, 5},
+      {"letter after a number", "1 0 1.5 2 3 4x\n9\n", kErr, 5},
+      {"cut short by the end", "1 0 1.5 2 3\n", kEnd, 5},
+      {"integer beyond 32 bits", "99999999999 0 1 2 3 4\n9\n", kErr, 0},
+  };
+  for (const auto& c : cases) {
+    ListRead a{std::string_view(c.text)}, b{std::string_view(c.text)};
+    const RecordRead onePass = ReadRecord(a, true);
+    ExpectSame(onePass, ReadRecord(b, false), std::string("text: ") + c.name);
+    EXPECT_EQ(onePass.status, c.status) << c.name;
+    EXPECT_EQ(onePass.values, c.values) << c.name;
+
+    const std::string path = WriteTemp("record", c.text);
+    RecordRead byUnit[2];
+    std::int32_t next[2] = {7777, 7777};
+    IoStatus nextStatus[2];
+    for (int k = 0; k < 2; ++k) {
+      ASSERT_EQ(rtl::OpenUnit(16, path), 0);
+      {
+        ListRead r(16);
+        byUnit[k] = ReadRecord(r, k == 0);
+      }
+      ListRead r(16);
+      r.Item(next[k]);
+      nextStatus[k] = r.Status();
+      r.Finish();
+      rtl::CloseUnit(16);
+    }
+    ExpectSame(byUnit[0], byUnit[1], std::string("unit: ") + c.name);
+    ExpectSame(byUnit[0], onePass, std::string("unit and text: ") + c.name);
+    EXPECT_EQ(next[0], next[1]) << c.name;
+    EXPECT_EQ(nextStatus[0], nextStatus[1]) << c.name;
     std::remove(path.c_str());
   }
 }

@@ -196,6 +196,8 @@ TEST_F(Records, Counts) {
     int count;
   } cases[] = {
       {"x\n\n   \ny\n", std::nullopt, 2},
+      {"x\n\t\n \t \ny\n", std::nullopt, 2},  // a tab is a blank
+      {"\t#a\nb\n", "#", 1},                // a comment line indented by a tab
       {"#a\n  #b\nc\n", "#", 1},
       {"#a\n  #b\nc\n", std::nullopt, 3},
       {"", std::nullopt, 0},

@@ -61,11 +61,12 @@ long ReadInto(Unit& u) {
   return static_cast<long>(r);
 }
 
-// Character classes of free-form reading.
+// Character classes of free-form reading. A tab is a blank.
 enum : unsigned char { kOrdinary, kBlank, kComma, kSlash, kLf, kCr };
 constexpr auto kClass = [] {
   std::array<unsigned char, 256> t{};
   t[' '] = kBlank;
+  t['\t'] = kBlank;
   t[','] = kComma;
   t['/'] = kSlash;
   t['\n'] = kLf;
@@ -73,20 +74,27 @@ constexpr auto kClass = [] {
   return t;
 }();
 
-// The first byte in [q, e) that is not a blank, eight bytes at a time.
+bool IsBlank(char c) { return kClass[static_cast<unsigned char>(c)] == kBlank; }
+
+// The first byte in [q, e) that is not a blank (a space or a tab). Runs of
+// spaces are passed eight bytes at a time.
 const char* SkipBlanks(const char* q, const char* e) {
-  constexpr std::uint64_t kBlanks = 0x2020202020202020ull;
-  while (e - q >= 8) {
-    std::uint64_t w;
-    std::memcpy(&w, q, 8);
-    if (const std::uint64_t x = w ^ kBlanks; x != 0) {
-      const int bit = std::endian::native == std::endian::little ? std::countr_zero(x) : std::countl_zero(x);
-      return q + bit / 8;
+  constexpr std::uint64_t kSpaces = 0x2020202020202020ull;
+  for (;;) {
+    while (e - q >= 8) {
+      std::uint64_t w;
+      std::memcpy(&w, q, 8);
+      if (const std::uint64_t x = w ^ kSpaces; x != 0) {
+        const int bit = std::endian::native == std::endian::little ? std::countr_zero(x) : std::countl_zero(x);
+        q += bit / 8;
+        break;
+      }
+      q += 8;
     }
-    q += 8;
+    while (q != e && *q == ' ') ++q;
+    if (q == e || *q != '\t') return q;
+    ++q;
   }
-  while (q != e && *q == ' ') ++q;
-  return q;
 }
 
 bool IsDigit(char c) { return static_cast<unsigned>(c - '0') <= 9; }
@@ -395,11 +403,13 @@ bool ListRead::More() {
   return r > 0;
 }
 
-// Length of the line end at p_: 1 for LF, 2 for CR LF, 0 for anything else.
+// Length of the line end at p_: 1 for LF, 2 for CR LF, 1 for a CR that is
+// the last byte of the source, 0 for anything else (a CR inside a line is
+// an ordinary character).
 int ListRead::LineEndLength() {
   if (*p_ == '\n') return 1;
   if (*p_ != '\r') return 0;
-  if (p_ + 1 == end_ && !More()) return 0;
+  if (p_ + 1 == end_ && !More()) return 1;
   return p_[1] == '\n' ? 2 : 0;
 }
 
@@ -425,9 +435,11 @@ ListRead::Next ListRead::NextValue() {
         ++p_;
         break;
       case kCr:
-        if (LineEndLength() == 0) return Next::Value;
-        p_ += 2;
-        break;
+        if (const int le = LineEndLength(); le > 0) {
+          p_ += le;
+          break;
+        }
+        return Next::Value;
       default:
         return Next::Value;
     }
@@ -443,7 +455,7 @@ void ListRead::SkipUnquoted() {
     p_ = q;
     if (q == end_) {
       if (!More()) return;
-    } else if (*q != '\r' || LineEndLength() == 2) {
+    } else if (*q != '\r' || LineEndLength() > 0) {
       return;
     } else {
       ++p_;  // a CR that is not part of a line end
@@ -528,9 +540,9 @@ bool ListRead::Item(std::int32_t& value) { return Scalar(value); }
 bool ListRead::Item(double& value) { return Scalar(value); }
 bool ListRead::Item(float& value) { return Scalar(value); }
 
-// Every value on the line at hand, found past blanks alone and ended as
-// Scalar ends it, a blank between two of them, is read in one pass; values
-// separated by blanks alone cannot run over a line end. On a
+// Every value on the line at hand, found past blanks (spaces and tabs)
+// alone and ended as Scalar ends it, a blank between two of them, is read in
+// one pass; values separated by blanks alone cannot run over a line end. On a
 // line of another kind the values stored by then are the ones the general
 // way stores too, as it finds and ends them at the same places; it then
 // reads them all again.
@@ -547,7 +559,7 @@ bool ListRead::Items(std::span<std::int32_t> ints, std::span<double> reals) {
   // A value must end in a blank, the last one wherever Scalar ends it.
   auto ended = [&](const char* q) {
     --left;
-    return q != nullptr && (*q == ' ' || (left == 0 && EndsValue(q)));
+    return q != nullptr && (IsBlank(*q) || (left == 0 && EndsValue(q)));
   };
   const char* q = p_;
   for (std::int32_t& v : ints) {
@@ -618,8 +630,9 @@ void ListRead::Word(char* field, std::size_t len) {
   } else {
     for (;;) {
       const int c = Peek();
-      if (c < 0 || c == ' ' || c == ',' || c == '/' || c == '\n') break;
-      if (c == '\r' && LineEndLength() == 2) break;
+      if (c < 0) break;
+      const unsigned char k = kClass[static_cast<unsigned char>(c)];
+      if (k == kCr ? LineEndLength() > 0 : k != kOrdinary) break;
       put(static_cast<char>(c));
       ++p_;
     }

@@ -44,7 +44,9 @@ IoStatus ReadLine(int unit, char* out, std::size_t len);
 //
 // The read begins at the start of the next line of its source (a text in
 // memory starts at its first byte). Items are taken one call at a time:
-// values are separated by blanks, commas or line ends; a read that needs
+// values are separated by blanks, commas or line ends, a tab counting as a
+// blank; a line end is an LF, a CR LF, or a CR that is the last byte of the
+// file or text (a CR elsewhere is an ordinary character); a read that needs
 // more values goes on to the next line and passes over empty lines; two
 // commas with nothing but blanks between them give an empty value, which
 // leaves its item unchanged; a slash ends the read and leaves this and every
@@ -78,7 +80,7 @@ class ListRead {
   bool Item(char* field, std::size_t len);
   // The integers, then the reals, as that many Item calls in turn would
   // read them (same values, status and count). A line that holds them all,
-  // separated by blanks alone, is read in one pass.
+  // separated by blanks (spaces or tabs) alone, is read in one pass.
   bool Items(std::span<std::int32_t> ints, std::span<double> reals);
 
   IoStatus Status() const { return status_; }
