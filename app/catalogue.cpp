@@ -39,8 +39,6 @@ bool AddModelFile(std::string_view name, int& /*index*/) {
   std::replace(FirstLine, FirstLine + kLineLength, '/', ' ');
   bool complete;
   {
-    // The name's field is the scratch entry's own: an empty value leaves it
-    // as the header read before left it.
     Scratch.Name.resize(kNameLength, ' ');
     rtl::ListRead read(std::string_view(FirstLine, kLineLength));
     read.Item(Scratch.Epoch);
@@ -48,7 +46,9 @@ bool AddModelFile(std::string_view name, int& /*index*/) {
     read.Item(Scratch.Month);
     read.Item(Scratch.Day);
     read.Item(Scratch.Year);
-    complete = read.Status() == rtl::IoStatus::Ok;
+    // An empty value leaves its field as the file read before left it: the
+    // header must give all five values itself.
+    complete = read.Status() == rtl::IoStatus::Ok && read.Values() == 5;
   }
   T_QUELMARDLG& dialog = *TheDialog;
   if (complete && dialog.ModelCount < kMaxModels) {

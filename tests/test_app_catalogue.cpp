@@ -65,11 +65,8 @@ TEST_F(CatalogueTest, HeaderForms) {
       {"2020.5 ABCDEFGHIJKLMNOPQRSTUVWXYZ 3/4/2021 trailing words", 2020.5f, "ABCDEFGHIJKLMNOP",
        3, 4, 2021},
       {"2010 WMM 123/0/-5", 2010.0f, "WMM", 123, 0, -5},
-      // An empty value (two commas) leaves its field of the scratch entry
-      // as the header read before left it.
-      {"2019.0 PREV 01/02/2018", 2019.0f, "PREV", 1, 2, 2018},
-      {"2020.0,,12,10,2019", 2020.0f, "PREV", 12, 10, 2019},
-      {"2021.0,NEXT,,,2020", 2021.0f, "NEXT", 12, 10, 2020},
+      {"2020.0\tWMM-2020\t12/10/2019\t", 2020.0f, "WMM-2020", 12, 10, 2019},
+      {"2020.0 , WMM-2020 ,12, 10 ,2019", 2020.0f, "WMM-2020", 12, 10, 2019},
   };
   for (const Case& c : cases) {
     apptest::TempDir d;
@@ -99,6 +96,32 @@ TEST_F(CatalogueTest, UnreadableHeadersAreLeftOutButCounted) {
   EXPECT_EQ(Scan(), 8);
   ASSERT_EQ(dialog.ModelCount, 1);
   EXPECT_EQ(dialog.Model(1).FileName, "WMM2020.COF");
+}
+
+// A header with an empty value does not give its five values, whatever the
+// header read before it gave: the file is left out but counted.
+TEST_F(CatalogueTest, EmptyValuesMakeAHeaderUnreadable) {
+  const char* const headers[] = {
+      ",X,1/1/2030",
+      "2020.0,,12,10,2019",
+      "2021.0,NEXT,,,2020",
+      "2020.0,WMM,12,,10,2019",
+      "2020.0 WMM 12,10,,2019",
+  };
+  for (const char* header : headers) {
+    {
+      apptest::TempDir d;
+      d.Write("prev.cof", "2019.0 PREV 01/02/2018\n");
+      apptest::InDir in(d.path());
+      ASSERT_EQ(MAINDLGMOD::ScanModels(dialog), 1);
+      ASSERT_EQ(dialog.ModelCount, 1);
+    }
+    apptest::TempDir d;
+    d.Write("m.cof", std::string(header) + "\n  1  0  -29404.5  0.0  6.7  0.0\n");
+    apptest::InDir in(d.path());
+    EXPECT_EQ(MAINDLGMOD::ScanModels(dialog), 1) << header;
+    EXPECT_EQ(dialog.ModelCount, 0) << header;
+  }
 }
 
 TEST_F(CatalogueTest, AllUnreadableGivesAnEmptyCatalogue) {
