@@ -41,6 +41,36 @@ TEST(Wildcard, WindowsRules) {
       {"abc", "ABC", true},
       {"abc", "abcd", false},
       {"a*c*", "abcbc", true},
+      // "?" also matches nothing before a "." and at the end of the name
+      {"a?", "a", true},
+      {"a?", "ab", true},
+      {"a?", "abc", false},
+      {"a??", "a", true},
+      {"??.cof", "a.cof", true},
+      {"??.cof", "ab.cof", true},
+      {"??.cof", "abc.cof", false},
+      {"??.COF", "a.Cof", true},
+      {"a?.b", "a.b", true},
+      {"a?b", "ab", false},
+      {"a?*", "a", true},
+      {"*?", "a", true},
+      // "*." finds the names without an extension
+      {"*.", "README", true},
+      {"*.", "WMM2020.COF", false},
+      {"*.", ".cof", false},
+      {"a*.", "abc", true},
+      {"a*.", "a", true},
+      {"a*.", "a.b.c", false},
+      {"*.", "x.", false},
+      // a trailing "." is dropped
+      {"abc.", "abc", true},
+      {"abc.", "ABC", true},
+      {"abc.", "abcd", false},
+      {"a?.", "a", true},
+      {"*.cof.", "m.cof", true},
+      {"*.*.", "README", true},
+      {".", ".", true},
+      {"..", "..", true},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(win::WildcardMatch(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
@@ -81,6 +111,16 @@ TEST_F(Find, EntriesInNameOrderDotsFirst) {
   EXPECT_EQ(List("b.COF"), (std::vector<std::string>{"b.cof"}));
   EXPECT_TRUE(List("*.csv").empty());
   EXPECT_TRUE(List("").empty());  // a path that ends in "/" names no file
+}
+
+TEST_F(Find, QuestionMarksAndNamesWithoutExtension) {
+  for (const char* n : {"a", "a.cof", "ab.cof", "abc.cof", "README", "b.txt"}) std::ofstream(dir_ + "/" + n) << "x";
+  fs::create_directory(dir_ + "/sub");
+  EXPECT_EQ(List("a?"), (std::vector<std::string>{"a"}));
+  EXPECT_EQ(List("??.cof"), (std::vector<std::string>{"a.cof", "ab.cof"}));
+  EXPECT_EQ(List("*."), (std::vector<std::string>{"a", "README", "sub/"}));
+  EXPECT_EQ(List("a."), (std::vector<std::string>{"a"}));
+  EXPECT_EQ(List("*.COF"), (std::vector<std::string>{"a.cof", "ab.cof", "abc.cof"}));
 }
 
 TEST_F(Find, EntryData) {

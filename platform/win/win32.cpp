@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -73,27 +74,54 @@ bool IsRoot(int dirFd) {
 namespace win {
 
 bool WildcardMatch(const char* pattern, const char* name) {
-  if (std::strcmp(pattern, "*.*") == 0) return true;  // every name, a dot or not
-  const char* p = pattern;
-  const char* n = name;
-  const char* afterStar = nullptr;  // pattern after the last "*" seen
-  const char* retry = nullptr;      // where that "*" takes one more character
-  while (*n != '\0') {
-    if (*p == '*') {
-      afterStar = ++p;
-      retry = n;
-    } else if (*p != '\0' && (*p == '?' || Upper(*p) == Upper(*n))) {
-      ++p;
-      ++n;
-    } else if (afterStar != nullptr) {
-      p = afterStar;
-      n = ++retry;
-    } else {
-      return false;
-    }
+  std::size_t plen = std::strlen(pattern);
+  // A trailing "." is dropped (a pattern of dots alone is kept as it
+  // stands); a "*" it followed matches a run without a ".", so that "*."
+  // finds the names without an extension.
+  bool lastStarNoDot = false;
+  if (plen > 0 && pattern[plen - 1] == '.' && std::strspn(pattern, ".") != plen) {
+    --plen;
+    lastStarNoDot = pattern[plen - 1] == '*';
   }
-  while (*p == '*') ++p;
-  return *p == '\0';
+  if (plen == 3 && std::memcmp(pattern, "*.*", 3) == 0) return true;  // every name, a dot or not
+  // The positions of the pattern that the name read so far can have
+  // reached, one bit each; position i stands before pattern[i]. A pattern
+  // longer than a search path can be matches nothing.
+  constexpr std::size_t kWords = 8;
+  if (plen >= kWords * 64) return false;
+  const std::size_t words = plen / 64 + 1;
+  std::uint64_t at[kWords] = {}, next[kWords];
+  auto has = [](const std::uint64_t* set, std::size_t i) { return (set[i / 64] >> (i % 64) & 1) != 0; };
+  // Adds position i and the positions it reaches without taking a character:
+  // past a "*", and past a "?" where the name is at a "." (c) or at its end.
+  auto reach = [&](std::uint64_t* set, std::size_t i, char c) {
+    for (; i <= plen && !has(set, i); ++i) {
+      set[i / 64] |= std::uint64_t{1} << (i % 64);
+      if (i == plen) return;
+      const char p = pattern[i];
+      if (p != '*' && !(p == '?' && (c == '.' || c == '\0'))) return;
+    }
+  };
+  reach(at, 0, name[0]);
+  for (const char* n = name; *n != '\0'; ++n) {
+    std::fill_n(next, words, 0);
+    std::uint64_t any = 0;
+    for (std::size_t w = 0; w < words; ++w) {
+      for (std::uint64_t bits = at[w]; bits != 0; bits &= bits - 1) {
+        const std::size_t i = w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+        if (i == plen) continue;
+        const char p = pattern[i];
+        if (p == '*') {
+          if (!(lastStarNoDot && i == plen - 1 && *n == '.')) reach(next, i, n[1]);
+        } else if (p == '?' || Upper(p) == Upper(*n)) {
+          reach(next, i + 1, n[1]);
+        }
+      }
+    }
+    for (std::size_t w = 0; w < words; ++w) any |= at[w] = next[w];
+    if (any == 0) return false;
+  }
+  return has(at, plen);
 }
 
 }  // namespace win
