@@ -36,8 +36,11 @@ struct WIN32_FIND_DATAA {
 
 // Starts a search for `fileName`: a directory (up to the last "/"; none
 // means the current directory) and a name pattern with Windows' wildcard
-// rules: "*" matches any run of characters, "?" any one character, letters
-// match in either case (ASCII letters only), and "*.*" matches every name.
+// rules: "*" matches any run of characters, "?" any one character or
+// nothing where the name is at a "." or at its end, letters match in either
+// case (ASCII letters only), and "*.*" matches every name. A trailing "." of
+// the pattern is dropped, and a "*" before it matches no ".": "*." finds
+// the names without an extension.
 // The directory's entries "." and ".." are found too, first, like every
 // other entry that matches. Entries come in the order of their names with
 // letter case ignored, as an NTFS directory lists them. Returns
