@@ -71,9 +71,28 @@ TEST(Wildcard, WindowsRules) {
       {"*.*.", "README", true},
       {".", ".", true},
       {"..", "..", true},
+      {"ab*ba", "aba", false},
+      {"ab*ba", "abba", true},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(win::WildcardMatch(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
+  }
+  // Patterns longer than 64 characters, runs of wildcards across the 64th.
+  const std::string a63(63, 'a');
+  const struct {
+    std::string pattern, name;
+    bool match;
+  } longer[] = {
+      {a63 + "**?.cof", a63 + ".cof", true},
+      {a63 + "**?.cof", a63 + "xyz.COF", true},
+      {a63 + "?*?" + a63, a63 + "b" + a63, false},
+      {a63 + "?*?" + a63, a63 + "bcd" + a63, true},
+      {"x*" + std::string(80, '?') + "y", std::string(100, 'x') + "y", true},
+      {"x*" + std::string(80, '?') + "y", std::string(50, 'x') + "y", false},
+      {std::string(70, '?') + ".", std::string(20, 'z'), true},
+  };
+  for (const auto& c : longer) {
+    EXPECT_EQ(win::WildcardMatch(c.pattern.c_str(), c.name.c_str()), c.match) << c.pattern << " " << c.name;
   }
 }
 

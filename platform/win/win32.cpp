@@ -9,6 +9,7 @@
 #include <bit>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -69,60 +70,129 @@ bool IsRoot(int dirFd) {
          here.st_ino == root.st_ino;
 }
 
+// A name pattern with the wildcard rules of FindFirstFileA, prepared once
+// for the names of a whole search. A name is matched by following every
+// place in the pattern that the characters read so far can have reached,
+// one bit per place (place i stands before pattern[i]), all at once.
+class Wildcard {
+ public:
+  explicit Wildcard(std::string_view pattern) {
+    // A trailing "." is dropped (a pattern of dots alone is kept as it
+    // stands); a "*" it followed takes no ".", so that "*." finds the names
+    // without an extension.
+    bool lastStarTakesNoDot = false;
+    if (!pattern.empty() && pattern.back() == '.' && pattern.find_first_not_of('.') != std::string_view::npos) {
+      pattern.remove_suffix(1);
+      lastStarTakesNoDot = pattern.back() == '*';
+    }
+    all_ = pattern == "*.*";  // every name, a dot or not
+    end_ = pattern.size();
+    text_.assign(pattern);
+    head_ = std::min(pattern.find_first_of("*?"), end_);
+    tail_ = head_ == end_ ? 0 : end_ - 1 - pattern.find_last_of("*?");
+    words_ = end_ / 64 + 1;
+    take_.assign(256 * words_, 0);
+    stars_.assign(words_, 0);
+    starsAtDot_.assign(words_, 0);
+    marks_.assign(words_, 0);
+    at_.resize(words_);
+    step_.resize(words_);
+    for (std::size_t i = 0; i < end_; ++i) {
+      const std::size_t w = i / 64;
+      const std::uint64_t bit = std::uint64_t{1} << (i % 64);
+      const char c = pattern[i];
+      if (c == '*') {
+        stars_[w] |= bit;
+        if (!(lastStarTakesNoDot && i + 1 == end_)) starsAtDot_[w] |= bit;
+      } else if (c == '?') {
+        marks_[w] |= bit;
+        for (int b = 0; b < 256; ++b) take_[b * words_ + w] |= bit;
+      } else {
+        take_[static_cast<unsigned char>(Upper(c)) * words_ + w] |= bit;
+        take_[static_cast<unsigned char>(Lower(c)) * words_ + w] |= bit;
+      }
+    }
+  }
+
+  bool Match(const char* name) {
+    if (all_) return true;
+    // The text before the first wildcard begins the name, the text after
+    // the last one ends it: most names of a directory fail here.
+    const std::size_t length = std::strlen(name);
+    if (length < head_ + tail_ || (head_ == end_ && length != end_) ||
+        !SameLetters(name, text_.data(), head_) ||
+        !SameLetters(name + length - tail_, text_.data() + end_ - tail_, tail_)) {
+      return false;
+    }
+    std::fill(at_.begin(), at_.end(), 0);
+    at_[0] = 1;
+    Pass(name[0]);
+    for (const char* n = name; *n != '\0'; ++n) {
+      const std::uint64_t* take = &take_[static_cast<unsigned char>(*n) * words_];
+      const std::vector<std::uint64_t>& stay = *n == '.' ? starsAtDot_ : stars_;
+      // A "*" keeps its place; a character or "?" that takes this byte
+      // moves on by one.
+      std::uint64_t carry = 0, any = 0;
+      for (std::size_t w = 0; w < words_; ++w) {
+        const std::uint64_t moved = at_[w] & take[w];
+        step_[w] = (at_[w] & stay[w]) | (moved << 1) | carry;
+        carry = moved >> 63;
+        any |= step_[w];
+      }
+      if (any == 0) return false;
+      at_.swap(step_);
+      Pass(n[1]);
+    }
+    return (at_[end_ / 64] >> (end_ % 64) & 1) != 0;
+  }
+
+ private:
+  static char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+  static bool SameLetters(const char* a, const char* b, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+      if (Upper(a[i]) != Upper(b[i])) return false;
+    }
+    return true;
+  }
+
+  // Adds the places reached without taking a character, next being the
+  // name's next byte: past a "*", and past a "?" where the name is at a "."
+  // or at its end. From a place in a run of such places every later one of
+  // the run and the place after it are reached: adding the reached places of
+  // the run to the run's own bits carries through to its end, and the bits
+  // that the addition changes are those places.
+  void Pass(char next) {
+    const bool marksPass = next == '.' || next == '\0';
+    std::uint64_t carry = 0;
+    for (std::size_t w = 0; w < words_; ++w) {
+      const std::uint64_t run = stars_[w] | (marksPass ? marks_[w] : 0);
+      const std::uint64_t from = at_[w] & run;
+      const std::uint64_t sum = run + from;
+      const std::uint64_t total = sum + carry;
+      const std::uint64_t out = (sum < run) | (total < sum);
+      at_[w] |= total ^ run;
+      carry = out;
+    }
+  }
+
+  bool all_ = false;
+  std::string text_;       // the pattern without a trailing "."
+  std::size_t end_ = 0;    // the place after the whole pattern
+  std::size_t head_ = 0;   // characters before the first wildcard
+  std::size_t tail_ = 0;   // characters after the last one
+  std::size_t words_ = 1;  // 64-bit words of a set of places
+  std::vector<std::uint64_t> take_;       // per byte: places whose character takes it
+  std::vector<std::uint64_t> stars_;      // places of "*"
+  std::vector<std::uint64_t> starsAtDot_; // places of "*" that take a "."
+  std::vector<std::uint64_t> marks_;      // places of "?"
+  std::vector<std::uint64_t> at_, step_;  // places reached
+};
+
 }  // namespace
 
 namespace win {
 
-bool WildcardMatch(const char* pattern, const char* name) {
-  std::size_t plen = std::strlen(pattern);
-  // A trailing "." is dropped (a pattern of dots alone is kept as it
-  // stands); a "*" it followed matches a run without a ".", so that "*."
-  // finds the names without an extension.
-  bool lastStarNoDot = false;
-  if (plen > 0 && pattern[plen - 1] == '.' && std::strspn(pattern, ".") != plen) {
-    --plen;
-    lastStarNoDot = pattern[plen - 1] == '*';
-  }
-  if (plen == 3 && std::memcmp(pattern, "*.*", 3) == 0) return true;  // every name, a dot or not
-  // The positions of the pattern that the name read so far can have
-  // reached, one bit each; position i stands before pattern[i]. A pattern
-  // longer than a search path can be matches nothing.
-  constexpr std::size_t kWords = 8;
-  if (plen >= kWords * 64) return false;
-  const std::size_t words = plen / 64 + 1;
-  std::uint64_t at[kWords] = {}, next[kWords];
-  auto has = [](const std::uint64_t* set, std::size_t i) { return (set[i / 64] >> (i % 64) & 1) != 0; };
-  // Adds position i and the positions it reaches without taking a character:
-  // past a "*", and past a "?" where the name is at a "." (c) or at its end.
-  auto reach = [&](std::uint64_t* set, std::size_t i, char c) {
-    for (; i <= plen && !has(set, i); ++i) {
-      set[i / 64] |= std::uint64_t{1} << (i % 64);
-      if (i == plen) return;
-      const char p = pattern[i];
-      if (p != '*' && !(p == '?' && (c == '.' || c == '\0'))) return;
-    }
-  };
-  reach(at, 0, name[0]);
-  for (const char* n = name; *n != '\0'; ++n) {
-    std::fill_n(next, words, 0);
-    std::uint64_t any = 0;
-    for (std::size_t w = 0; w < words; ++w) {
-      for (std::uint64_t bits = at[w]; bits != 0; bits &= bits - 1) {
-        const std::size_t i = w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
-        if (i == plen) continue;
-        const char p = pattern[i];
-        if (p == '*') {
-          if (!(lastStarNoDot && i == plen - 1 && *n == '.')) reach(next, i, n[1]);
-        } else if (p == '?' || Upper(p) == Upper(*n)) {
-          reach(next, i + 1, n[1]);
-        }
-      }
-    }
-    for (std::size_t w = 0; w < words; ++w) any |= at[w] = next[w];
-    if (any == 0) return false;
-  }
-  return has(at, plen);
-}
+bool WildcardMatch(const char* pattern, const char* name) { return Wildcard(pattern).Match(name); }
 
 }  // namespace win
 
@@ -137,6 +207,7 @@ HANDLE FindFirstFileA(const char* fileName, WIN32_FIND_DATAA* findData) {
     pattern = path.substr(slash + 1);
   }
   if (pattern.empty()) return INVALID_HANDLE_VALUE;
+  Wildcard wildcard(pattern);
 
   DIR* d = opendir(dir.c_str());
   if (d == nullptr) return INVALID_HANDLE_VALUE;
@@ -147,7 +218,7 @@ HANDLE FindFirstFileA(const char* fileName, WIN32_FIND_DATAA* findData) {
     FoundEntry e;
     e.name = de->d_name;
     if (root && IsDots(e.name)) continue;
-    if (!win::WildcardMatch(pattern.c_str(), e.name.c_str())) continue;
+    if (!wildcard.Match(e.name.c_str())) continue;
     struct stat st;
     if (fstatat(fd, de->d_name, &st, 0) == 0 || fstatat(fd, de->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
       if (S_ISDIR(st.st_mode)) e.attributes = FILE_ATTRIBUTE_DIRECTORY;
