@@ -76,25 +76,27 @@ constexpr auto kClass = [] {
 
 bool IsBlank(char c) { return kClass[static_cast<unsigned char>(c)] == kBlank; }
 
-// The first byte in [q, e) that is not a blank (a space or a tab). Runs of
-// spaces are passed eight bytes at a time.
-const char* SkipBlanks(const char* q, const char* e) {
+// The first byte in [q, e) that is not a space, eight bytes at a time.
+const char* SkipSpaces(const char* q, const char* e) {
   constexpr std::uint64_t kSpaces = 0x2020202020202020ull;
-  for (;;) {
-    while (e - q >= 8) {
-      std::uint64_t w;
-      std::memcpy(&w, q, 8);
-      if (const std::uint64_t x = w ^ kSpaces; x != 0) {
-        const int bit = std::endian::native == std::endian::little ? std::countr_zero(x) : std::countl_zero(x);
-        q += bit / 8;
-        break;
-      }
-      q += 8;
+  while (e - q >= 8) {
+    std::uint64_t w;
+    std::memcpy(&w, q, 8);
+    if (const std::uint64_t x = w ^ kSpaces; x != 0) {
+      const int bit = std::endian::native == std::endian::little ? std::countr_zero(x) : std::countl_zero(x);
+      return q + bit / 8;
     }
-    while (q != e && *q == ' ') ++q;
-    if (q == e || *q != '\t') return q;
-    ++q;
+    q += 8;
   }
+  while (q != e && *q == ' ') ++q;
+  return q;
+}
+
+// The first byte in [q, e) that is not a blank (a space or a tab).
+const char* SkipBlanks(const char* q, const char* e) {
+  q = SkipSpaces(q, e);
+  while (q != e && *q == '\t') q = SkipSpaces(q + 1, e);
+  return q;
 }
 
 bool IsDigit(char c) { return static_cast<unsigned>(c - '0') <= 9; }
