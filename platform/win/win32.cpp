@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -72,46 +71,25 @@ bool IsRoot(int dirFd) {
 
 // A name pattern with the wildcard rules of FindFirstFileA, prepared once
 // for the names of a whole search. A name is matched by following every
-// place in the pattern that the characters read so far can have reached,
-// one bit per place (place i stands before pattern[i]), all at once.
+// place in the pattern that the characters read so far can have reached
+// (place i stands before pattern[i]), all at once.
 class Wildcard {
  public:
   explicit Wildcard(std::string_view pattern) {
     // A trailing "." is dropped (a pattern of dots alone is kept as it
     // stands); a "*" it followed takes no ".", so that "*." finds the names
     // without an extension.
-    bool lastStarTakesNoDot = false;
     if (!pattern.empty() && pattern.back() == '.' && pattern.find_first_not_of('.') != std::string_view::npos) {
       pattern.remove_suffix(1);
-      lastStarTakesNoDot = pattern.back() == '*';
+      lastStarTakesNoDot_ = pattern.back() == '*';
     }
     all_ = pattern == "*.*";  // every name, a dot or not
-    end_ = pattern.size();
     text_.assign(pattern);
-    head_ = std::min(pattern.find_first_of("*?"), end_);
-    tail_ = head_ == end_ ? 0 : end_ - 1 - pattern.find_last_of("*?");
-    words_ = end_ / 64 + 1;
-    take_.assign(256 * words_, 0);
-    stars_.assign(words_, 0);
-    starsAtDot_.assign(words_, 0);
-    marks_.assign(words_, 0);
-    at_.resize(words_);
-    step_.resize(words_);
-    for (std::size_t i = 0; i < end_; ++i) {
-      const std::size_t w = i / 64;
-      const std::uint64_t bit = std::uint64_t{1} << (i % 64);
-      const char c = pattern[i];
-      if (c == '*') {
-        stars_[w] |= bit;
-        if (!(lastStarTakesNoDot && i + 1 == end_)) starsAtDot_[w] |= bit;
-      } else if (c == '?') {
-        marks_[w] |= bit;
-        for (int b = 0; b < 256; ++b) take_[b * words_ + w] |= bit;
-      } else {
-        take_[static_cast<unsigned char>(Upper(c)) * words_ + w] |= bit;
-        take_[static_cast<unsigned char>(Lower(c)) * words_ + w] |= bit;
-      }
-    }
+    end_ = text_.size();
+    head_ = std::min(text_.find_first_of("*?"), end_);
+    tail_ = head_ == end_ ? 0 : end_ - 1 - text_.find_last_of("*?");
+    at_.resize(end_ + 1);
+    next_.resize(end_ + 1);
   }
 
   bool Match(const char* name) {
@@ -128,26 +106,28 @@ class Wildcard {
     at_[0] = 1;
     Pass(name[0]);
     for (const char* n = name; *n != '\0'; ++n) {
-      const std::uint64_t* take = &take_[static_cast<unsigned char>(*n) * words_];
-      const std::vector<std::uint64_t>& stay = *n == '.' ? starsAtDot_ : stars_;
-      // A "*" keeps its place; a character or "?" that takes this byte
-      // moves on by one.
-      std::uint64_t carry = 0, any = 0;
-      for (std::size_t w = 0; w < words_; ++w) {
-        const std::uint64_t moved = at_[w] & take[w];
-        step_[w] = (at_[w] & stay[w]) | (moved << 1) | carry;
-        carry = moved >> 63;
-        any |= step_[w];
+      std::fill(next_.begin(), next_.end(), 0);
+      bool any = false;
+      for (std::size_t i = 0; i < end_; ++i) {
+        if (!at_[i]) continue;
+        const char p = text_[i];
+        // A "*" keeps its place; a character or "?" that takes this byte
+        // moves on by one.
+        if (p == '*') {
+          if (*n != '.' || !(lastStarTakesNoDot_ && i + 1 == end_)) next_[i] = 1;
+        } else if (p == '?' || Upper(p) == Upper(*n)) {
+          next_[i + 1] = 1;
+        }
+        any = any || next_[i] || next_[i + 1];
       }
-      if (any == 0) return false;
-      at_.swap(step_);
+      if (!any) return false;
+      at_.swap(next_);
       Pass(n[1]);
     }
-    return (at_[end_ / 64] >> (end_ % 64) & 1) != 0;
+    return at_[end_] != 0;
   }
 
  private:
-  static char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
   static bool SameLetters(const char* a, const char* b, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) {
       if (Upper(a[i]) != Upper(b[i])) return false;
@@ -157,35 +137,20 @@ class Wildcard {
 
   // Adds the places reached without taking a character, next being the
   // name's next byte: past a "*", and past a "?" where the name is at a "."
-  // or at its end. From a place in a run of such places every later one of
-  // the run and the place after it are reached: adding the reached places of
-  // the run to the run's own bits carries through to its end, and the bits
-  // that the addition changes are those places.
+  // or at its end.
   void Pass(char next) {
     const bool marksPass = next == '.' || next == '\0';
-    std::uint64_t carry = 0;
-    for (std::size_t w = 0; w < words_; ++w) {
-      const std::uint64_t run = stars_[w] | (marksPass ? marks_[w] : 0);
-      const std::uint64_t from = at_[w] & run;
-      const std::uint64_t sum = run + from;
-      const std::uint64_t total = sum + carry;
-      const std::uint64_t out = (sum < run) | (total < sum);
-      at_[w] |= total ^ run;
-      carry = out;
-    }
+    for (std::size_t i = 0; i < end_; ++i)
+      if (at_[i] && (text_[i] == '*' || (marksPass && text_[i] == '?'))) at_[i + 1] = 1;
   }
 
   bool all_ = false;
+  bool lastStarTakesNoDot_ = false;
   std::string text_;       // the pattern without a trailing "."
   std::size_t end_ = 0;    // the place after the whole pattern
   std::size_t head_ = 0;   // characters before the first wildcard
   std::size_t tail_ = 0;   // characters after the last one
-  std::size_t words_ = 1;  // 64-bit words of a set of places
-  std::vector<std::uint64_t> take_;       // per byte: places whose character takes it
-  std::vector<std::uint64_t> stars_;      // places of "*"
-  std::vector<std::uint64_t> starsAtDot_; // places of "*" that take a "."
-  std::vector<std::uint64_t> marks_;      // places of "?"
-  std::vector<std::uint64_t> at_, step_;  // places reached
+  std::vector<unsigned char> at_, next_;  // places reached
 };
 
 }  // namespace
