@@ -48,7 +48,7 @@ void T_QUELMARDLG::Run() {
 }
 
 void T_QUELMARDLG::OnInit() {
-  Handle = VWINTERDLGCLASS::CurrentDialogHandle();
+  Handle = VKITDLGCLASS::CurrentDialogHandle();
 
   // "Quelmar v", the version in a field of seven characters, the platform.
   const std::string_view version = "1.0.0.5.";

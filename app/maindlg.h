@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/vwinterdlg.h"
+#include "app/vkitdlg.h"
 
 namespace MAINDLGMOD {
 
@@ -35,7 +35,7 @@ enum class ModelLoad {
   Failed,      // the entry's file could not be read: nothing loaded
 };
 
-class T_QUELMARDLG : public VWINTERDLGCLASS::VWINTERDLG {
+class T_QUELMARDLG : public VKITDLGCLASS::VKITDLG {
  public:
   void OnInit() override;
   bool OnEvent(int& type, WIN_MESSAGE& message) override;

@@ -23,7 +23,7 @@ DialogTemplate Calculator() {
   d.fontName = "MS Shell Dlg";
   d.fontPoints = 11;
   d.controls = {
-      {1001, "ISSGRID", "", 2, 4, 518, 223, 0x5023F7E8, 0x20000},
+      {1001, "KITGRID", "", 2, 4, 518, 223, 0x5023F7E8, 0x20000},
       {1002, "BUTTON", "减少一行", 23, 232, 20, 20, 0x50030040, 0},
       {1007, "BUTTON", "清空", 435, 232, 40, 20, 0x50010000, 0},
       {2, "BUTTON", "退出", 479, 232, 40, 20, 0x50010000, 0},

@@ -26,7 +26,7 @@ struct Seen {
 };
 
 // A dialog that records what the loop hands it and answers as told.
-class ScriptDialog final : public VWINTERDLGCLASS::VWINTERDLG {
+class ScriptDialog final : public VKITDLGCLASS::VKITDLG {
  public:
   void OnInit() override {
     const kit::Dialog* d = kit::Core::Get().current();
@@ -130,7 +130,7 @@ int gOnShowCalls = 0;
 bool gOnShowSawShown = false;
 std::size_t gOnShowSawMessages = 99;
 
-void RecordOnShow(VWINTERDLGCLASS::VWINTERDLG& d) {
+void RecordOnShow(VKITDLGCLASS::VKITDLG& d) {
   ++gOnShowCalls;
   gOnShowSawShown = kit::Core::Get().current() != nullptr && kit::Core::Get().current()->shown;
   gOnShowSawMessages = static_cast<ScriptDialog&>(d).seen.size();
@@ -385,7 +385,7 @@ class ProgramTest : public ::testing::Test {
 
 int gShownRows = 0;
 std::string gShownCaption;
-void RecordShown(VWINTERDLGCLASS::VWINTERDLG& d) {
+void RecordShown(VKITDLGCLASS::VKITDLG& d) {
   gShownRows = static_cast<MAINDLGMOD::T_QUELMARDLG&>(d).Rows;
   gShownCaption = kit::Core::Get().current()->caption;
 }

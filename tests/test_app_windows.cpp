@@ -107,7 +107,7 @@ TEST_F(WindowsTest, WindowsCarryTheirKitClassTextAndParent) {
   const Case cases[] = {
       {root, 0, "WKorvenDale", "Quelmar 地磁场"},
       {dialog, root, "#32770", "Quelmar_Form"},  // a pop-up: GetParent gives its owner
-      {Control(dialog, 1001), dialog, "ISSGRID", ""},
+      {Control(dialog, 1001), dialog, "KITGRID", ""},
       {Control(dialog, 1012), dialog, "BUTTON", "计算"},
       {Control(dialog, 2), dialog, "BUTTON", "退出"},
       {Control(dialog, 1005), dialog, "COMBOBOX", ""},

@@ -50,7 +50,7 @@ inline kit::Grid& MakeGrid(int id, const std::vector<Col>& cols, const std::stri
   dlg.cy = 200;
   kit::ControlTemplate grid;
   grid.id = kGrid;
-  grid.className = "ISSGRID";
+  grid.className = "KITGRID";
   grid.cx = 280;
   grid.cy = 180;
   grid.style = kVisibleChild | gridStyle;

@@ -49,7 +49,7 @@ inline void RegisterTestDialog(std::uint32_t gridStyle) {
   dlg.cx = 300;
   dlg.cy = 200;
   dlg.controls = {
-      {kTestGrid, "ISSGRID", "", 0, 0, 280, 180, gridStyle, 0},
+      {kTestGrid, "KITGRID", "", 0, 0, 280, 180, gridStyle, 0},
       {kTestList, "COMBOBOX", "", 0, 185, 80, 20, 0x50230203, 0},
       {9003, "BUTTON", "ok", 100, 185, 40, 14, 0x50010000, 0},
   };

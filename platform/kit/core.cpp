@@ -270,7 +270,7 @@ bool Core::LoadDialog(int id, int parentId) {
       c.menuItems = m->items;
       c.menuSelected = m->selected >= 0 && m->selected <= static_cast<int>(m->items.size()) ? m->selected : 0;
     }
-    if (t.className == "ISSGRID") c.grid = BuildGrid(*this, t, ext, *d);
+    if (t.className == "KITGRID") c.grid = BuildGrid(*this, t, ext, *d);
     d->controls.push_back(std::move(c));
   }
   Dialog& loaded = *d;

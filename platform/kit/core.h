@@ -41,7 +41,7 @@ inline constexpr int kErrBadField = 1006;      // no such field, a field of anot
 inline constexpr int kErrOutOfRange = 1009;    // a value outside what the field takes
 inline constexpr int kErrDirChange = 1;        // the working directory cannot be changed
 
-// Style bits of an ISSGRID control.
+// Style bits of an KITGRID control.
 inline constexpr std::uint32_t kGridNumberedLabels = 0x8;
 inline constexpr std::uint32_t kGridNotifyCurrentCell = 0x20;
 inline constexpr std::uint32_t kGridNotifyContents = 0x40;
@@ -122,7 +122,7 @@ struct Control {
   std::string text;                      // current text (buttons, labels)
   std::vector<std::string> menuItems;    // list controls
   int menuSelected = 0;                  // from 1; 0 = none
-  std::unique_ptr<Grid> grid;            // ISSGRID controls
+  std::unique_ptr<Grid> grid;            // KITGRID controls
 };
 
 struct Dialog {

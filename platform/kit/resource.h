@@ -10,7 +10,7 @@ namespace kit {
 
 struct ControlTemplate {
   int id = 0;
-  std::string className;   // "BUTTON", "COMBOBOX", "ISSGRID", "DOUBLEEDIT", ...
+  std::string className;   // "BUTTON", "COMBOBOX", "KITGRID", "DOUBLEEDIT", ...
   std::string text;        // UTF-8
   int x = 0, y = 0, cx = 0, cy = 0;  // dialog units
   std::uint32_t style = 0;

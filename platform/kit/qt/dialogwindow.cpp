@@ -64,7 +64,7 @@ DialogWindow::DialogWindow(Dialog& dialog, QWidget* owner)
 QWidget* DialogWindow::Create(Control& control) {
   const ControlTemplate& t = control.tmpl;
   const int id = t.id;
-  if (IsClass(t, "ISSGRID")) return control.grid ? new GridView(dialog_, *control.grid, this) : nullptr;
+  if (IsClass(t, "KITGRID")) return control.grid ? new GridView(dialog_, *control.grid, this) : nullptr;
   if (IsClass(t, "COMBOBOX")) {
     // A drop-down list of texts; only the user's choices become messages.
     auto* combo = new QComboBox(this);

@@ -1,8 +1,8 @@
-#include "app/vwinterdlg.h"
+#include "app/vkitdlg.h"
 
-namespace VWINTERDLGCLASS {
+namespace VKITDLGCLASS {
 
-void VWINTERDLG::Show(std::optional<std::int32_t> x, std::optional<std::int32_t> y) {
+void VKITDLG::Show(std::optional<std::int32_t> x, std::optional<std::int32_t> y) {
   // One message record for every message of every dialog: Show is not
   // re-entrant.
   static WIN_MESSAGE message;
@@ -29,4 +29,4 @@ void VWINTERDLG::Show(std::optional<std::int32_t> x, std::optional<std::int32_t>
 
 std::int64_t CurrentDialogHandle() { return WDialogHandle(); }
 
-}  // namespace VWINTERDLGCLASS
+}  // namespace VKITDLGCLASS
