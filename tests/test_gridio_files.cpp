@@ -414,6 +414,94 @@ TEST_F(FileServices, FileInAFolderThatTakesNoNewFile) {
   }
 }
 
+// While fs.protected_symlinks is on.
+class ProtectedSymlinks {
+ public:
+  ProtectedSymlinks() {
+    std::ifstream in(kSwitch);
+    if (!std::getline(in, old_)) return;
+    std::ofstream out(kSwitch);
+    on_ = static_cast<bool>(out << "1\n" << std::flush);
+  }
+  ~ProtectedSymlinks() {
+    if (!old_.empty()) std::ofstream(kSwitch) << old_ << "\n";
+  }
+  bool on() const { return on_; }
+  ProtectedSymlinks(const ProtectedSymlinks&) = delete;
+  ProtectedSymlinks& operator=(const ProtectedSymlinks&) = delete;
+
+ private:
+  static constexpr const char* kSwitch = "/proc/sys/fs/protected_symlinks";
+  std::string old_;
+  bool on_ = false;
+};
+
+// The links of a folder that all may write and none may clear of another's
+// files: another user's link there is refused, as the system refuses it,
+// and nothing is written where it points; the user's own link is followed.
+TEST_F(FileServices, SaveThroughAnotherUsersLinkInASharedFolderIsRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give a link to another user";
+  const ProtectedSymlinks protectedLinks;
+  if (!protectedLinks.on()) GTEST_SKIP() << "fs.protected_symlinks cannot be switched on";
+  constexpr uid_t kOther = 1234;
+  const fs::path shared = dir_ / "shared";
+  const fs::path own = dir_ / "own";
+  fs::create_directory(shared);
+  fs::create_directory(own);
+  ::chmod(shared.c_str(), 01777);
+  ASSERT_EQ(::chown(own.c_str(), kNobody, kNobody), 0);
+  const std::string file = (own / "file.csv").string();
+  std::ofstream(file, std::ios::binary) << "old contents";
+  ASSERT_EQ(::chown(file.c_str(), kNobody, kNobody), 0);
+  const struct {
+    const char* link;
+    std::string target;
+    uid_t owner;
+    int error;
+  } cases[] = {
+      {"out.csv", file, kOther, EACCES},
+      {"new.csv", (own / "new.csv").string(), kOther, EACCES},
+      {"mine.csv", (own / "mine.csv").string(), kNobody, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.link);
+    const std::string link = (shared / c.link).string();
+    fs::create_symlink(c.target, link);
+    ASSERT_EQ(::lchown(link.c_str(), c.owner, c.owner), 0);
+    const int status = AsUser([&] { return Replace(link, "new"); });
+    ASSERT_NE(status, kNoUser);
+    EXPECT_EQ(status, c.error);
+    EXPECT_TRUE(fs::is_symlink(link));
+  }
+  EXPECT_EQ(Read(file), "old contents");
+  EXPECT_FALSE(fs::exists(own / "new.csv"));
+  EXPECT_EQ(Read((own / "mine.csv").string()), "new");
+  EXPECT_EQ(std::distance(fs::directory_iterator(own), {}), 2);
+  EXPECT_EQ(std::distance(fs::directory_iterator(shared), {}), 3);
+}
+
+// A link put in the file's place after the open is not followed: a new file
+// takes the name, or the file opened is the one written in place.
+TEST_F(FileServices, LinkSwappedInAfterTheOpenIsNotFollowed) {
+  for (const bool linked : {false, true}) {
+    SCOPED_TRACE(linked ? "written in place" : "replaced");
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    const std::string p = Write("a.csv", "old contents");
+    const std::string elsewhere = Write("elsewhere.csv", "not to be written");
+    if (linked) fs::create_hard_link(p, Path("other.csv"));
+    const int h = kit::IFileOpenReplacement(p);
+    ASSERT_GE(h, 0);
+    fs::rename(p, Path("moved.csv"));
+    fs::create_symlink(elsewhere, p);
+    EXPECT_EQ(kit::IFileWriteChar(h, "new", 3), 3);
+    EXPECT_TRUE(kit::CommitFileHandle(h));
+    EXPECT_EQ(Read(elsewhere), "not to be written");
+    EXPECT_EQ(Read(linked ? Path("other.csv") : p), "new");
+    EXPECT_EQ(fs::is_symlink(p), linked);
+  }
+}
+
 TEST_F(FileServices, ReadOnlyFileIsNotReplaced) {
   if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
   const std::string p = Write("ro.csv", "old");

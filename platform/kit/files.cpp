@@ -270,14 +270,30 @@ int IFileOpenReplacement(std::string_view path) {
     Record(1, "IFileOpen", errno);
     return -1;
   }
-  // A link is followed, so that the file it names is replaced and the link stays.
+  // The system vets the name as it follows it (fs.protected_symlinks refuses
+  // another user's link in a shared folder); the links are then followed
+  // here, so that the file they lead to is replaced and the links stay. The
+  // file found both ways must be the same: names changed meanwhile are not
+  // trusted.
+  struct stat vetted;
+  const bool found = ::stat(name.c_str(), &vetted) == 0;
+  if (!found && errno != ENOENT) {
+    Record(1, "IFileOpen", errno);
+    return -1;
+  }
   struct stat st;
   bool exists = false;
   if (!FollowLinks(name, st, exists)) {
     Record(1, "IFileOpen", errno);
     return -1;
   }
-  if (exists && !S_ISREG(st.st_mode)) return OpenWriting(name);
+  if (exists != found || (exists && (st.st_dev != vetted.st_dev || st.st_ino != vetted.st_ino))) {
+    Record(1, "IFileOpen", EAGAIN);
+    return -1;
+  }
+  // From here on no further link is followed: the file is opened with
+  // O_NOFOLLOW, or the new file is renamed onto the name itself.
+  if (exists && !S_ISREG(st.st_mode)) return OpenWriting(name, O_NOFOLLOW);
   mode_t perms;
   if (exists) {
     if (::access(name.c_str(), W_OK) != 0) {
@@ -312,10 +328,11 @@ int IFileOpenReplacement(std::string_view path) {
   f.fd = fd;
   f.tempPath = std::move(temp);
   if (inPlace) {
-    // Read access lets the space be reserved where the file system cannot
-    // do it itself.
-    int target = OpenFd(name, O_RDWR);
-    if (target < 0 && errno == EACCES) target = OpenFd(name, O_WRONLY);
+    // Opened now, so that the file that was vetted is the one written. Read
+    // access lets the space be reserved where the file system cannot do it
+    // itself.
+    int target = OpenFd(name, O_RDWR | O_NOFOLLOW);
+    if (target < 0 && errno == EACCES) target = OpenFd(name, O_WRONLY | O_NOFOLLOW);
     if (target < 0) {
       Record(1, "IFileOpen", errno);
       Release(f);

@@ -23,9 +23,11 @@ int IFileOpen(std::string_view path, int mode);
 // complete: the bytes go to a new file of a short hidden name in the same
 // folder, which CommitFileHandle renames over `path`; closed without a commit
 // it is removed and `path` is untouched. Links are followed to the file they
-// name, which is created when it is not there yet; the links stay. An
-// existing `path` must be writable, and the new file gets its permissions,
-// owner and group.
+// name, which is created when it is not there yet; the links stay. A link is
+// followed only where the system itself would follow it (a name that stat
+// refuses, with EACCES or ELOOP, is refused), and none that turns up after
+// the name was resolved. An existing `path` must be writable, and the new
+// file gets its permissions, owner and group.
 //
 // A file with other hard links, one in a folder that takes no new file (the
 // new content then waits in the temporary folder) and one whose owner or
