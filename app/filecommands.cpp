@@ -131,5 +131,10 @@ void SaveGridCommand(MAINDLGMOD::T_QUELMARDLG& /*dialog*/) {
   constexpr std::string_view kCannotSave = "无法保存文件：";
   if (!ChooseFile(kSaveAskAddExtension, "保存CSV文件", kCannotSave)) return;
   const gridio::FileOutcome outcome = gridio::WGridSave(kGrid, CsvFileName, {}, {}, {}, {}, 1);
-  if (outcome.failed) Report(kCannotSave, TrimTrailingBlanks(CsvFileName), Reason(outcome.error));
+  if (!outcome.failed) return;
+  std::string reason(Reason(outcome.error));
+  // A write in place that failed part-way: the user must know that the file
+  // may be damaged and where the whole new content is.
+  if (!outcome.kept.empty()) reason += "\n该文件可能已损坏，完整的新内容保存在：\n" + outcome.kept;
+  Report(kCannotSave, TrimTrailingBlanks(CsvFileName), reason);
 }

@@ -1,6 +1,7 @@
 // Speed and memory of the grid file exchange on the calculator's grid:
-// a 20000-row file of the twelve columns loaded and saved, and the memory a
-// load of a 100 MB file holds beyond the grid's own.
+// a 20000-row file of the twelve columns loaded and saved (replaced, and
+// written in place), and the memory a load of a 100 MB file holds beyond
+// the grid's own.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -71,6 +72,18 @@ void BM_WGridSave20000Rows(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fs::file_size(file)));
 }
 BENCHMARK(BM_WGridSave20000Rows)->Unit(benchmark::kMillisecond);
+
+// The same save over a file with another name, which is written in place.
+void BM_WGridSave20000RowsInPlace(benchmark::State& state) {
+  FullGrid();
+  const std::string file = (Folder() / "linked.csv").string();
+  gridio::WGridSave(kGrid, file, {}, {}, {}, {}, 1);
+  fs::remove(Folder() / "other-name.csv");
+  fs::create_hard_link(file, Folder() / "other-name.csv");
+  for (auto _ : state) gridio::WGridSave(kGrid, file, {}, {}, {}, {}, 1);
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fs::file_size(file)));
+}
+BENCHMARK(BM_WGridSave20000RowsInPlace)->Unit(benchmark::kMillisecond);
 
 long StatusKiB(const char* key) {
   std::ifstream in("/proc/self/status");

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace kit {
@@ -38,13 +39,16 @@ struct FileOutcome {
   bool opened = false;      // the file was opened
   bool failed = false;      // it could not be opened, read or written in full
   int error = 0;            // the system's error number of that failure (0: the file shrank)
+  std::string kept;         // save: the file may be damaged; this file holds the complete new content
 };
 
 // Writes columns FirstColumn to LastColumn (from 1; absent: all) of rows
 // FirstRow to LastRow (absent: all rows in use) of grid `gridId` (0: the
 // current window's grid) to `filePath`. The file is replaced only when every
 // byte has been written; a failed save leaves an existing file as it was,
-// except one written in place (see kit::IFileOpenReplacement).
+// except when a file written in place failed after its old bytes may have
+// changed (see kit::IFileOpenReplacement): the outcome then names the file
+// that keeps the complete new content.
 FileOutcome WGridSave(int gridId, std::string_view filePath, std::optional<int> firstColumn,
                       std::optional<int> lastColumn, std::optional<int> firstRow,
                       std::optional<int> lastRow, std::optional<int> flags);

@@ -201,6 +201,7 @@ FileOutcome WGridSave(int gridId, std::string_view filePath, std::optional<int> 
   } else if (!kit::CommitFileHandle(handle)) {
     outcome.failed = true;
     outcome.error = kit::LastFileErrno();
+    outcome.kept = kit::LastKeptFile();
   }
   return outcome;
 }

@@ -2,6 +2,8 @@
 // file's records, the file name shared by both commands, and the failures
 // that the user is told of.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <cstring>
 #include <filesystem>
@@ -12,6 +14,7 @@
 #include "app/filecommands.h"
 #include "platform/kit/gridservices.h"
 #include "tests/test_app_support.h"
+#include "tests/test_failing_writes.h"
 
 namespace {
 
@@ -195,6 +198,49 @@ TEST_F(FileCommands, FailuresAreReported) {
   QueueFileAnswer(std::nullopt);
   LoadPointsCommand(dialog);
   EXPECT_EQ(FileRequests().back().fileName, folder);
+}
+
+// A save over a file with another name, which is written in place. Without
+// room for the new content (a file size limit stands in for a full disk)
+// it fails before any old byte changes and is told as any failed save; a
+// write that fails once old bytes were written over is told as a file that
+// may be damaged, with the name of the file that keeps the new content; a
+// save that succeeds gives both names the grid.
+TEST_F(FileCommands, SavesOverAHardLinkedFile) {
+  const std::string old = "1.5,2.5,100,2020,1,1,,,,,,\r\n";
+  dir.Write("a.csv", old);
+  const std::string p = (dir / "a.csv").string();
+  fs::create_hard_link(p, dir / "other.csv");
+  PutRow(1, 10.0, 50.0, 0.0, 2022, 6, 15);
+  struct rlimit unlimited;
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &unlimited), 0);
+  ::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = unlimited;
+  small.rlim_cur = 1000;  // the 150 rows take about 2000 bytes
+  ::setrlimit(RLIMIT_FSIZE, &small);
+  Save(p);
+  ::setrlimit(RLIMIT_FSIZE, &unlimited);
+  EXPECT_EQ(Read(p), old);
+  EXPECT_EQ(Read(dir / "other.csv"), old);
+  {
+    testfault::FailingPwrite failing;
+    Save(p);
+  }
+  ASSERT_EQ(MessageBoxes().size(), 2u);
+  EXPECT_EQ(MessageBoxes()[0].message, "无法保存文件：\n" + p + "\n" + std::strerror(EFBIG));
+  const std::string damaged = "无法保存文件：\n" + p + "\n" + std::strerror(EIO) +
+                              "\n该文件可能已损坏，完整的新内容保存在：\n";
+  const std::string& message = MessageBoxes()[1].message;
+  ASSERT_EQ(message.substr(0, damaged.size()), damaged);
+  const std::string kept = message.substr(damaged.size());
+  EXPECT_EQ(MessageBoxes()[1].icon, 1);
+
+  Save(p);
+  EXPECT_EQ(MessageBoxes().size(), 2u);
+  const std::string saved = Read(p);
+  EXPECT_EQ(saved.substr(0, saved.find(',')), "10.0000000");
+  EXPECT_EQ(Read(dir / "other.csv"), saved);
+  EXPECT_EQ(Read(kept), saved);  // what the failed save would have written
 }
 
 // A file that yields fewer bytes than its size says: the load stops, and

@@ -172,28 +172,37 @@ TEST_F(Save, FailedWriteKeepsTheOldFile) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1);
 }
 
-// A file with other names is written in place: a write that fails is
-// reported as any failed write, and every name shows what was written.
-TEST_F(Save, FailedWriteInPlaceIsReported) {
+// A file with other names is written in place, only once the new content
+// is whole: a save that fails for want of room (a small file and a large
+// grid under a file size limit, as on a full disk) is reported as any failed
+// save and leaves every name with the old bytes.
+TEST_F(Save, FailedWriteInPlaceKeepsTheOldFile) {
   CalculatorGrid(20000);
   for (int r = 1; r <= 20000; ++r) WGridPutCellDouble(kGrid, 1, r, r * 0.5);
-  const std::string p = Write("a.csv", "old contents\r\n");
+  const std::string old = "1.5,2.5,100,2020,1,1,,,,,,\r\n";  // 27 bytes
+  const std::string p = Write("a.csv", old);
   const std::string other = Path("other.csv");
   std::filesystem::create_hard_link(p, other);
-  gridio::FileOutcome o;
-  {
-    FileSizeLimit limit(100000);
-    o = WGridSave(kGrid, p, {}, {}, {}, {}, 1);
+  for (const rlim_t limit : {rlim_t{2048}, rlim_t{100000}}) {
+    SCOPED_TRACE(limit);
+    gridio::FileOutcome o;
+    {
+      FileSizeLimit small(limit);
+      o = WGridSave(kGrid, p, {}, {}, {}, {}, 1);
+    }
+    EXPECT_TRUE(o.opened);
+    EXPECT_TRUE(o.failed);
+    EXPECT_EQ(o.error, EFBIG);
+    EXPECT_TRUE(o.kept.empty());
+    EXPECT_EQ(LastKitError().code, 2);
+    EXPECT_EQ(Read(p), old);
+    EXPECT_EQ(Read(other), old);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 2);
   }
-  EXPECT_TRUE(o.opened);
-  EXPECT_TRUE(o.failed);
-  EXPECT_EQ(o.error, EFBIG);
-  EXPECT_EQ(LastKitError().code, 2);
-  EXPECT_EQ(LastKitError().routine, "IFileWriteChar");
-  const std::string written = Read(other);
-  EXPECT_EQ(written.size(), 100000u);
-  EXPECT_EQ(written.substr(0, 16), "0.5000000,,,,,,,");
-  EXPECT_EQ(Read(p), written);
+  const gridio::FileOutcome o = WGridSave(kGrid, p, {}, {}, {}, {}, 1);
+  EXPECT_FALSE(o.failed);
+  EXPECT_EQ(Read(other).substr(0, 16), "0.5000000,,,,,,,");
+  EXPECT_EQ(Read(p), Read(other));
 }
 
 TEST_F(Save, SuccessRecordsNothing) {

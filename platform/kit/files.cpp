@@ -25,8 +25,9 @@ struct OpenFile {
   bool writing = false;
   bool failed = false;           // a buffered write failed: later writes fail too
   int failedErrno = 0;
-  std::string tempPath;          // a replacement: the new file ...
-  std::string targetPath;        // ... and the file it is to replace
+  std::string tempPath;          // a replacement: the new content, complete before ...
+  std::string targetPath;        // ... it is renamed over this name, or
+  int targetFd = -1;             // ... copied into this file in place
   std::unique_ptr<char[]> buf;   // write buffer
   std::size_t used = 0;
 };
@@ -37,6 +38,7 @@ std::vector<OpenFile>& Table() {
 }
 
 int g_errno = 0;
+std::string g_kept;  // see LastKeptFile
 
 void Record(int code, const char* routine, int err) {
   g_errno = err;
@@ -121,8 +123,8 @@ void Fail(OpenFile& f, const char* routine) {
 }
 
 // Creates or truncates `name` for writing (kFileWrite).
-int OpenWriting(const std::string& name) {
-  const int fd = OpenFd(name, O_WRONLY | O_CREAT | O_TRUNC);
+int OpenWriting(const std::string& name, int flags = 0) {
+  const int fd = OpenFd(name, flags | O_WRONLY | O_CREAT | O_TRUNC);
   if (fd < 0) {
     Record(1, "IFileOpen", errno);
     return -1;
@@ -165,10 +167,76 @@ bool FollowLinks(std::string& name, struct stat& st, bool& exists) {
   }
 }
 
+// A new file of the user's own for the content of a replacement of `name`:
+// beside it, or with `beside` false in the temporary folder. Its descriptor,
+// or -1 (with errno).
+int NewTempFile(const std::string& name, bool beside, std::string& temp) {
+  // A short name of its own, so that a target of the longest name the
+  // folder takes has one beside it; hidden there.
+  if (beside) {
+    const std::size_t slash = name.rfind('/');
+    temp = slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+    temp += ".XXXXXX.tmp";
+  } else {
+    const char* dir = std::getenv("TMPDIR");
+    temp = dir != nullptr && dir[0] == '/' ? dir : "/tmp";
+    temp += "/quelmar-XXXXXX.tmp";
+  }
+  return ::mkostemps(temp.data(), 4, O_CLOEXEC);
+}
+
 void Release(OpenFile& f) {
   ::close(f.fd);
+  if (f.targetFd >= 0) ::close(f.targetFd);
   if (!f.tempPath.empty()) ::unlink(f.tempPath.c_str());
   f = OpenFile{};
+}
+
+// Copies the new content, complete in the temporary file, over the file in
+// place. The space for it is reserved first, so that a disk, a quota or a
+// size limit that cannot take it fails before any old byte changes (a
+// reservation that failed part-way is cut back to the old size). False
+// with errno on failure; `changed` then tells whether old bytes may have
+// been written over.
+bool WriteInPlace(OpenFile& f, bool& changed) {
+  changed = false;
+  struct stat content, old;
+  if (::fsync(f.fd) != 0 || ::fstat(f.fd, &content) != 0 || ::fstat(f.targetFd, &old) != 0)
+    return false;
+  const off_t size = content.st_size;
+  if (size > 0) {
+    int err;
+    do err = ::posix_fallocate(f.targetFd, 0, size);
+    while (err == EINTR);
+    if (err != 0) {
+      struct stat now;
+      if (::fstat(f.targetFd, &now) == 0 && now.st_size != old.st_size)
+        (void)::ftruncate(f.targetFd, old.st_size);
+      errno = err;
+      return false;
+    }
+  }
+  char* buf = f.buf.get();
+  for (off_t at = 0; at < size;) {
+    const ssize_t r = ::pread(f.fd, buf, kWriteBuffer, at);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) {
+      if (r == 0) errno = EIO;  // the content file is shorter than it was
+      return false;
+    }
+    for (ssize_t done = 0; done < r;) {
+      changed = true;
+      const ssize_t w = ::pwrite(f.targetFd, buf + done, static_cast<std::size_t>(r - done), at + done);
+      if (w < 0) {
+        if (errno == EINTR) continue;
+        return false;
+      }
+      done += w;
+    }
+    at += r;
+  }
+  changed = true;
+  return ::ftruncate(f.targetFd, size) == 0 && ::fsync(f.targetFd) == 0;
 }
 
 }  // namespace
@@ -198,52 +266,83 @@ int IFileOpen(std::string_view path, int mode) {
 int IFileOpenReplacement(std::string_view path) {
   g_errno = 0;
   std::string name;
-  struct stat st;
-  bool exists = false;
-  // A link is followed, so that the file it names is replaced and the link stays.
-  if (!CleanName(path, name) || !FollowLinks(name, st, exists)) {
+  if (!CleanName(path, name)) {
     Record(1, "IFileOpen", errno);
     return -1;
   }
+  // The system vets the name as it follows it (fs.protected_symlinks refuses
+  // another user's link in a shared folder); the links are then followed
+  // here, so that the file they lead to is replaced and the links stay. The
+  // file found both ways must be the same: names changed meanwhile are not
+  // trusted.
+  struct stat vetted;
+  const bool found = ::stat(name.c_str(), &vetted) == 0;
+  if (!found && errno != ENOENT) {
+    Record(1, "IFileOpen", errno);
+    return -1;
+  }
+  struct stat st;
+  bool exists = false;
+  if (!FollowLinks(name, st, exists)) {
+    Record(1, "IFileOpen", errno);
+    return -1;
+  }
+  if (exists != found || (exists && (st.st_dev != vetted.st_dev || st.st_ino != vetted.st_ino))) {
+    Record(1, "IFileOpen", EAGAIN);
+    return -1;
+  }
+  // From here on no further link is followed: the file is opened with
+  // O_NOFOLLOW, or the new file is renamed onto the name itself.
+  if (exists && !S_ISREG(st.st_mode)) return OpenWriting(name, O_NOFOLLOW);
   mode_t perms;
   if (exists) {
-    if (!S_ISREG(st.st_mode)) return OpenWriting(name);
     if (::access(name.c_str(), W_OK) != 0) {
       Record(1, "IFileOpen", errno);
       return -1;
     }
-    // A new file would cut the file off from its other names: written in place.
-    if (st.st_nlink > 1) return OpenWriting(name);
     perms = st.st_mode & 07777;
   } else {
     const mode_t mask = ::umask(0);
     ::umask(mask);
     perms = 0666 & ~mask;
   }
-  // A short hidden name of its own, so that a target of the longest name
-  // the folder takes has one beside it.
-  const std::size_t slash = name.rfind('/');
-  std::string temp = slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
-  temp += ".XXXXXX.tmp";
-  const int fd = ::mkostemps(temp.data(), 4, O_CLOEXEC);
-  if (fd < 0) {
+  // A new file would cut the file off from its other names: written in place.
+  bool inPlace = exists && st.st_nlink > 1;
+  std::string temp;
+  int fd = NewTempFile(name, true, temp);
+  if (fd < 0 && exists && (errno == EACCES || errno == EPERM || errno == EROFS)) {
     // A folder that takes no new file while the file itself may be written.
-    if (exists && (errno == EACCES || errno == EPERM || errno == EROFS)) return OpenWriting(name);
+    fd = NewTempFile(name, false, temp);
+    inPlace = true;
+  }
+  if (fd < 0) {
     Record(1, "IFileOpen", errno);
     return -1;
   }
-  // The replaced file's owner and group, where the process may give them
-  // (another user's file keeps at least its group when the user is in it);
-  // before the permissions, since a change of owner clears set-id bits.
-  if (exists && ::fchown(fd, st.st_uid, st.st_gid) != 0 &&
-      ::fchown(fd, static_cast<uid_t>(-1), st.st_gid) != 0) {
-    // Neither: the new file is the user's, as any file the user creates.
-  }
-  ::fchmod(fd, perms);
+  // The replaced file's owner and group, before the permissions, since a
+  // change of owner clears set-id bits. A file whose owner or group the new
+  // file cannot take (another user's file) is written in place, so that it
+  // stays as it is owned.
+  if (!inPlace && exists && ::fchown(fd, st.st_uid, st.st_gid) != 0) inPlace = true;
   OpenFile f;
   f.fd = fd;
   f.tempPath = std::move(temp);
-  f.targetPath = std::move(name);
+  if (inPlace) {
+    // Opened now, so that the file that was vetted is the one written. Read
+    // access lets the space be reserved where the file system cannot do it
+    // itself.
+    int target = OpenFd(name, O_RDWR | O_NOFOLLOW);
+    if (target < 0 && errno == EACCES) target = OpenFd(name, O_WRONLY | O_NOFOLLOW);
+    if (target < 0) {
+      Record(1, "IFileOpen", errno);
+      Release(f);
+      return -1;
+    }
+    f.targetFd = target;
+  } else {
+    ::fchmod(fd, perms);
+    f.targetPath = std::move(name);
+  }
   return Writing(std::move(f));
 }
 
@@ -330,6 +429,7 @@ void CloseFileHandle(int handle) {
 
 bool CommitFileHandle(int handle) {
   g_errno = 0;
+  g_kept.clear();
   OpenFile* f = Find(handle);
   if (f == nullptr) {
     Record(2, "CloseFileHandle", EBADF);
@@ -344,6 +444,26 @@ bool CommitFileHandle(int handle) {
     Record(2, "IFileWriteChar", errno);
     Release(*f);
     return false;
+  }
+  if (f->targetFd >= 0) {
+    bool changed = false;
+    int err = WriteInPlace(*f, changed) ? 0 : errno;
+    const int target = f->targetFd;
+    f->targetFd = -1;
+    if (::close(target) != 0 && err == 0) {
+      err = errno;
+      changed = true;
+    }
+    if (err != 0) {
+      Record(2, "CloseFileHandle", err);
+      // The file may be damaged: the complete new content stays where it is.
+      if (changed) {
+        g_kept = std::move(f->tempPath);
+        f->tempPath.clear();
+      }
+    }
+    Release(*f);
+    return err == 0;
   }
   if (f->tempPath.empty()) {
     const bool ok = ::close(f->fd) == 0;
@@ -371,6 +491,8 @@ bool CommitFileHandle(int handle) {
 }
 
 int LastFileErrno() { return g_errno; }
+
+const std::string& LastKeptFile() { return g_kept; }
 
 void ReportError(int code, std::string_view routine) { Core::Get().Record(code, routine); }
 
