@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "tests/test_kit_fixture.h"
+#include "tests/test_locale.h"
 
 namespace {
 
@@ -209,6 +210,10 @@ TEST_F(KitTest, RowsTakenOutOfUseComeBackWithTheirCells) {
   EXPECT_EQ(d, 7.5);
 }
 
+// A typed text is a number of its column, with the point or the comma as
+// its decimal separator; or nothing, or an unfinished number that only
+// lacks digits, and then the cell empties. Anything else changes nothing
+// (the real window's editor never lets it through).
 TEST_F(KitTest, TypedTextChangesACellOnlyWhenItFitsTheColumn) {
   const kit::Grid& g = LoadTestGrid(0x50000000);
   kit::Core& core = kit::Core::Get();
@@ -217,16 +222,23 @@ TEST_F(KitTest, TypedTextChangesACellOnlyWhenItFitsTheColumn) {
     int column;
     const char* typed;
     bool accepted;
-    const char* shown;  // afterwards, the cell holding "seed" first
+    const char* shown;  // afterwards, the cell holding 7 or "seed" first
   };
   const Case cases[] = {
-      {kDouble, " 12.5 ", true, "12.50"},   {kDouble, "1.5D2", true, "150.00"}, {kDouble, "-2e-1", true, "-0.20"},
-      {kDouble, "abc", false, "7.00"},      {kDouble, "1.2.3", false, "7.00"},  {kDouble, "1,5", false, "7.00"},
-      {kDouble, "", true, ""},              {kDouble, "   ", true, ""},         {kInteger, "42", true, "42"},
-      {kInteger, "+42", true, "42"},        {kInteger, "4.5", false, "7"},      {kInteger, "2147483648", false, "7"},
-      {kReal, "1e39", false, "7.0000"},     {kReal, "1.5d0", false, "7.0000"},  {kRanged, "13", false, "7"},
-      {kRanged, "12", true, "12"},          {kText, "Hello ", true, "Hello "},  {kUpper, "abc", true, "ABC"},
-      {kCheck, "1", false, ""},
+      {kDouble, " 12.5 ", true, "12.50"},    {kDouble, "1.5D2", true, "150.00"},    {kDouble, "-2e-1", true, "-0.20"},
+      {kDouble, "1,5", true, "1.50"},        {kDouble, ",5", true, "0.50"},         {kDouble, "-1,25E1", true, "-12.50"},
+      {kDouble, "1e-400", true, "0.00"},     {kDouble, "abc", false, "7.00"},       {kDouble, "北京", false, "7.00"},
+      {kDouble, "1.2.3", false, "7.00"},     {kDouble, "1,2.3", false, "7.00"},     {kDouble, "1 2", false, "7.00"},
+      {kDouble, "1.5+100", false, "7.00"},   {kDouble, "1e400", false, "7.00"},     {kDouble, "", true, ""},
+      {kDouble, "   ", true, ""},            {kDouble, "-", true, ""},              {kDouble, "1e", true, ""},
+      {kDouble, "1,5e-", true, ""},          {kDouble, ".", true, ""},              {kDouble, "e5", true, ""},
+      {kInteger, "42", true, "42"},          {kInteger, "+42", true, "42"},         {kInteger, "-2147483648", true, "-2147483648"},
+      {kInteger, "4.5", false, "7"},         {kInteger, "2025.5", false, "7"},      {kInteger, "1,5", false, "7"},
+      {kInteger, "1e3", false, "7"},         {kInteger, "2147483648", false, "7"},  {kInteger, "99999999999", false, "7"},
+      {kInteger, "-", true, ""},             {kInteger, "+", true, ""},             {kReal, "2,5", true, "2.5000"},
+      {kReal, "1e39", false, "7.0000"},      {kReal, "1.5d0", false, "7.0000"},     {kReal, "1e", true, ""},
+      {kRanged, "13", false, "7"},           {kRanged, "12", true, "12"},           {kText, "Hello ", true, "Hello "},
+      {kUpper, "abc", true, "ABC"},          {kCheck, "1", false, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.typed) + " in column " + std::to_string(c.column));
@@ -238,6 +250,32 @@ TEST_F(KitTest, TypedTextChangesACellOnlyWhenItFitsTheColumn) {
     EXPECT_EQ(grid::GetCellText(g, c.column - 1, 0), c.shown);
   }
   EXPECT_FALSE(core.EditCell(kTestGrid, kDouble, 11, "1"));  // beyond the rows in use
+}
+
+// Under a comma-decimal locale a typed number still means what was typed,
+// with the point or the comma, and shows as written by the column's format.
+TEST_F(KitTest, TypedNumbersMeanWhatWasTypedUnderACommaDecimalLocale) {
+  const kit::Grid& g = LoadCalculator();
+  testlocale::CommaDecimalLocale locale;
+  ASSERT_TRUE(locale.set()) << testlocale::kCommaDecimal << " is missing: run tools/install-deps.sh";
+  struct Case {
+    int column;
+    const char* typed;
+    double value;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {1, "116.4", 116.4, "116.4000000"}, {2, "39,9", 39.9, "39.9000000"}, {3, "50.5", 50.5, "50.50"},
+      {3, "-1.5e3", -1500, "-1500.00"},   {4, "2026", 2026, "2026"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    EXPECT_TRUE(kit::Core::Get().EditCell(kGrid, c.column, 1, c.typed));
+    double value = 0.0;
+    WGridGetCellDouble(kGrid, c.column, 1, value);
+    EXPECT_EQ(value, c.value);
+    EXPECT_EQ(grid::GetCellText(g, c.column - 1, 0), c.shown);
+  }
 }
 
 TEST_F(KitTest, UserChangesPostMessagesAsTheGridStyleAsks) {

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -75,7 +76,7 @@ std::vector<Published> ReadPublished(const std::string& file, const std::vector<
       std::string word;
       ss >> word;
       if (word == "NaN") p.gvDefined = false;
-      else p.*field = std::stod(word);
+      else std::from_chars(word.data(), word.data() + word.size(), p.*field);  // whatever the locale
     }
     out.push_back(p);
   }

@@ -4,12 +4,14 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QHeaderView>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -32,6 +34,7 @@
 #include "platform/kit/qt/filedialog.h"
 #include "platform/kit/qt/qtface.h"
 #include "resources/resources.h"
+#include "tests/test_locale.h"
 #include "tests/test_qt_script.h"
 
 namespace {
@@ -438,6 +441,150 @@ TEST_F(QtKitTest, EscapeCancelsTheEditAButtonCommitsIt) {
   while (auto m = Next())
     if (m->type == kMsgPushButton) pushed.push_back(m->record.Value1);
   EXPECT_EQ(pushed, std::vector<int>{1012});
+}
+
+// A number cell's editor, opened on its text with F2 and emptied.
+QLineEdit* OpenEmptied(QTableView* grid) {
+  QTest::keyClick(grid, Qt::Key_F2);
+  QCoreApplication::processEvents();
+  QLineEdit* editor = nullptr;
+  for (QLineEdit* e : grid->findChildren<QLineEdit*>())
+    if (e->isVisible()) editor = e;
+  if (!editor) return nullptr;
+  QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(editor, Qt::Key_Backspace);
+  return editor;
+}
+
+// Each character as a key that produces it; what no key of a Latin keyboard
+// gives comes as the key event an input method's keyboard sends.
+void KeysTo(QWidget* to, const QString& keys) {
+  for (QChar key : keys) {
+    if (key.unicode() < 128) QTest::keyClick(to, key.toLatin1());
+    else SendKey(to, Qt::Key_unknown, key);
+  }
+}
+
+// A number cell's editor takes only what can form a number of its column:
+// every other key is refused as it is typed, and the cell gets what the
+// editor shows. An unfinished number ("-", "1e") can stand while typing; at
+// Enter it is no number, and the cell empties, as an empty editor does.
+TEST_F(QtKitTest, NumberCellsTakeOnlyWhatCanFormANumber) {
+  constexpr double kEmpty = -999.0;
+  struct Case {
+    int column;
+    const char* keys;
+    const char* shown;  // the editor's text before Enter
+    double stored;
+  };
+  const Case cases[] = {
+      {1, "116,5", "116,5", 116.5},   {2, "-39.5", "-39.5", -39.5},     {1, "1a2", "12", 12},
+      {1, "1.2.3", "1.23", 1.23},     {1, "1,2.3", "1,23", 1.23},       {3, "1,5e2", "1,5e2", 150},
+      {3, "1.5d+2", "1.5d+2", 150},   {1, "--1", "-1", -1},             {1, "1e5e", "1e5", 1e5},
+      {1, "北京", "", kEmpty},        {4, "2025.5", "20255", 20255},    {5, "1.5", "15", 15},
+      {5, "1,5", "15", 15},           {6, "3e1", "31", 31},             {4, "99999999999", "999999999", 999999999},
+      {4, "-2147483648", "-2147483648", -2147483648.0},                 {1, "-", "-", kEmpty},
+      {1, "1e", "1e", kEmpty},        {2, "1,5e-", "1,5e-", kEmpty},    {3, ".", ".", kEmpty},
+      {4, "+", "+", kEmpty},          {1, "", "", kEmpty},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(QString("%1 in column %2").arg(QString::fromUtf8(c.keys)).arg(c.column).toStdString());
+    FillRow(1);
+    Click(c.column, 1);
+    QLineEdit* editor = OpenEmptied(grid);
+    ASSERT_NE(editor, nullptr);
+    KeysTo(editor, QString::fromUtf8(c.keys));
+    EXPECT_EQ(editor->text(), QString::fromUtf8(c.shown));
+    QTest::keyClick(editor, Qt::Key_Return);
+    Flush();
+    EXPECT_EQ(Editor(), nullptr);
+    EXPECT_EQ(Value(c.column, 1), c.stored);
+  }
+  // A refused key that opened the editor leaves the next one to replace the
+  // cell's text.
+  FillRow(1);
+  Click(1, 1);
+  Keys("a5\n");
+  EXPECT_EQ(Value(1, 1), 5);
+  // Text an input method commits is held to the same rule.
+  FillRow(1);
+  Click(1, 1);
+  QLineEdit* editor = OpenEmptied(grid);
+  ASSERT_NE(editor, nullptr);
+  KeysTo(editor, "12");
+  QInputMethodEvent commit;
+  commit.setCommitString(QStringLiteral("北京"));
+  QApplication::sendEvent(editor, &commit);
+  EXPECT_EQ(editor->text(), "12");
+  QTest::keyClick(editor, Qt::Key_Escape);
+  Flush();
+}
+
+// Pasted text is held to the same rule: a paste that would make the text no
+// number of the column is refused whole.
+TEST_F(QtKitTest, PastedTextIsHeldToTheSameRule) {
+  struct Case {
+    int column;
+    const char* pasted;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {1, "12,5", "12,5"}, {1, " 39.9 ", " 39.9 "}, {1, "abc", ""}, {1, "1 2", ""},
+      {1, "1.2.3", ""},    {4, "2026", "2026"},     {4, "1.5", ""}, {4, "99999999999", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pasted);
+    FillRow(1);
+    Click(c.column, 1);
+    QLineEdit* editor = OpenEmptied(grid);
+    ASSERT_NE(editor, nullptr);
+    QApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
+    QTest::keySequence(editor, QKeySequence::Paste);
+    EXPECT_EQ(editor->text(), QString::fromUtf8(c.shown));
+    QTest::keyClick(editor, Qt::Key_Escape);
+    Flush();
+  }
+}
+
+// An unfinished number empties its cell however the editor commits: Tab,
+// and the focus leaving for a button, whose message then finds it empty.
+TEST_F(QtKitTest, UnfinishedNumberEmptiesTheCellAtEveryCommit) {
+  FillRow(1);
+  Click(1, 1);
+  QLineEdit* editor = OpenEmptied(grid);
+  ASSERT_NE(editor, nullptr);
+  KeysTo(editor, "1e");
+  QTest::keyClick(editor, Qt::Key_Tab);
+  Flush();
+  EXPECT_EQ(Value(1, 1), -999.0);
+
+  Click(2, 1);
+  editor = OpenEmptied(grid);
+  ASSERT_NE(editor, nullptr);
+  KeysTo(editor, "-");
+  Drain();
+  QTest::mouseClick(Control<QPushButton>(1012), Qt::LeftButton);
+  EXPECT_EQ(Value(2, 1), -999.0);
+  EXPECT_TRUE(PushButtonQueued());
+  Flush();
+  EXPECT_EQ(Editor(), nullptr);
+}
+
+// Under a comma-decimal locale a row typed in the window holds what was
+// typed, with the point or the comma.
+TEST_F(QtKitTest, TypedRowMeansWhatWasTypedUnderACommaDecimalLocale) {
+  testlocale::CommaDecimalLocale locale;
+  ASSERT_TRUE(locale.set()) << testlocale::kCommaDecimal << " is missing: run tools/install-deps.sh";
+  Click(1, 1);
+  Keys("116.4\t39,9\t50.5\t2026\t6\t15\n");
+  EXPECT_EQ(Value(1, 1), 116.4);
+  EXPECT_EQ(Value(2, 1), 39.9);
+  EXPECT_EQ(Value(3, 1), 50.5);
+  EXPECT_EQ(IntegerValue(4, 1), 2026);
+  EXPECT_EQ(IntegerValue(5, 1), 6);
+  EXPECT_EQ(IntegerValue(6, 1), 15);
+  EXPECT_EQ(grid->model()->data(Cell(1, 1)).toString(), "116.4000000");
+  EXPECT_EQ(grid->model()->data(Cell(2, 1)).toString(), "39.9000000");
 }
 
 // Every declination (-180 to 180) and inclination (-90 to 90) shows as a

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <charconv>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -41,7 +42,12 @@ std::string Run(ListRead& r, const std::string& kinds) {
     if (next == std::string::npos) next = kinds.size();
     const std::string k = kinds.substr(pos, next - pos);
     pos = next + 1;
+    // Numbers shown as printf shows them in the C locale, whatever the
+    // locale the suite runs under.
     char buf[64];
+    const auto show = [&buf](double v, int digits) {
+      *std::to_chars(buf, buf + sizeof buf - 1, v, std::chars_format::general, digits).ptr = '\0';
+    };
     if (k == "i") {
       std::int32_t v = 7777;
       r.Item(v);
@@ -49,11 +55,11 @@ std::string Run(ListRead& r, const std::string& kinds) {
     } else if (k == "d") {
       double v = 7777;
       r.Item(v);
-      std::snprintf(buf, sizeof buf, "%.17g", v);
+      show(v, 17);
     } else if (k == "f") {
       float v = 7777;
       r.Item(v);
-      std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(v));
+      show(v, 9);
     } else {
       std::string w(std::stoul(k.substr(1)), '#');
       r.Item(w.data(), w.size());

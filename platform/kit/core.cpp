@@ -1,15 +1,13 @@
 #include "platform/kit/core.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
-#include <cfloat>
 #include <climits>
 #include <cmath>
-#include <cstdlib>
 
 #include "platform/kit/extdata.h"
 #include "platform/kit/gridservices.h"
+#include "platform/kit/numbers.h"
 #include "platform/kit/text.h"
 
 namespace kit {
@@ -69,54 +67,65 @@ Column ColumnFrom(const ControlTemplate& t, const ExtensionData& ext) {
   return c;
 }
 
-// A number as the user types it into a cell: the whole text (without its
-// outer blanks) must be one. Integers: a sign and digits, within 32 bits.
-// Reals and doubles: a sign, digits with at most one point, an exponent
-// after E or e (for doubles also D or d).
-std::optional<double> ParseTyped(std::string_view t, int kind) {
-  std::size_t i = 0;
-  if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
-  if (kind == kColInteger) {
-    if (i == t.size()) return std::nullopt;
-    for (std::size_t k = i; k < t.size(); ++k)
-      if (t[k] < '0' || t[k] > '9') return std::nullopt;
-    long long v = 0;
-    const std::string_view digits = t.substr(t[0] == '+' ? 1 : 0);
-    auto [p, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), v);
-    if (ec != std::errc() || v < INT_MIN || v > INT_MAX) return std::nullopt;
-    return static_cast<double>(v);
-  }
-  std::string text(t);
-  std::size_t digits = 0;
-  while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i, ++digits;
-  if (i < text.size() && text[i] == '.') {
-    ++i;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i, ++digits;
-  }
-  if (digits == 0) return std::nullopt;
-  if (i < text.size()) {
-    const char e = text[i];
-    const bool letter = e == 'E' || e == 'e' || (kind == kColDouble && (e == 'D' || e == 'd'));
-    if (!letter) return std::nullopt;
-    text[i++] = 'e';
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-    std::size_t expDigits = 0;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i, ++expDigits;
-    if (expDigits == 0 || i != text.size()) return std::nullopt;
-  }
-  errno = 0;
-  const double v = std::strtod(text.c_str(), nullptr);
-  if (!std::isfinite(v) || (kind == kColReal && std::fabs(v) > FLT_MAX)) return std::nullopt;
-  return v;
-}
-
 std::string_view Trim(std::string_view t) {
   while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
   while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
   return t;
 }
 
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
 }  // namespace
+
+// The text is read in the order a number is written, each part optional; a
+// byte out of that order refuses it. Then the parts that must hold digits
+// decide whether it is unfinished, and the value whether the column holds
+// it (the conversion is the kit's own, with the point or the comma).
+Typed ReadTyped(std::string_view text, int kind, double& value) {
+  value = 0.0;
+  const std::string_view t = Trim(text);
+  if (t.empty()) return Typed::Empty;
+  std::size_t i = 0;
+  if (t[i] == '+' || t[i] == '-') ++i;
+  std::size_t digits = 0;
+  while (i < t.size() && IsDigit(t[i])) ++i, ++digits;
+  if (kind == kColInteger) {
+    if (i != t.size()) return Typed::Refused;
+    if (digits == 0) return Typed::Unfinished;
+    // from_chars takes a minus sign but no plus sign.
+    const std::size_t from = t[0] == '+' ? 1 : 0;
+    std::int32_t v = 0;
+    const auto [end, ec] = std::from_chars(t.data() + from, t.data() + t.size(), v);
+    if (ec != std::errc() || end != t.data() + t.size()) return Typed::Refused;
+    value = v;
+    return Typed::Number;
+  }
+  if (i < t.size() && (t[i] == '.' || t[i] == ',')) {
+    ++i;
+    while (i < t.size() && IsDigit(t[i])) ++i, ++digits;
+  }
+  bool exponent = false;
+  std::size_t expDigits = 0;
+  if (i < t.size()) {
+    const char e = t[i];
+    exponent = e == 'E' || e == 'e' || (kind == kColDouble && (e == 'D' || e == 'd'));
+    if (!exponent) return Typed::Refused;
+    ++i;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    while (i < t.size() && IsDigit(t[i])) ++i, ++expDigits;
+    if (i != t.size()) return Typed::Refused;
+  }
+  if (digits == 0 || (exponent && expDigits == 0)) return Typed::Unfinished;
+  if (kind == kColReal) {
+    float f = 0.0f;
+    if (ConvertReal(t, f) != 0) return Typed::Refused;
+    value = f;
+  } else if (ConvertDouble(t, value) != 0) {
+    value = 0.0;
+    return Typed::Refused;
+  }
+  return Typed::Number;
+}
 
 int NearestInteger(double value) {
   if (std::isnan(value)) return 0;
@@ -338,18 +347,20 @@ bool Core::EditCell(int gridId, int column, int row, std::string_view typed) {
     changed = text != cell.text;
     cell.text = std::move(text);
   } else if (col.numeric()) {
-    const std::string_view t = Trim(typed);
-    if (t.empty()) {
-      changed = cell.hasValue;
-      cell.hasValue = false;
-      cell.value = 0.0;
-    } else {
-      const std::optional<double> v = ParseTyped(t, col.kind);
-      if (!v || !grid::CheckCellRange(*g, column - 1, *v)) return false;
-      const double stored = col.Fit(*v);
+    double v = 0.0;
+    const Typed read = ReadTyped(typed, col.kind, v);
+    if (read == Typed::Refused) return false;
+    if (read == Typed::Number) {
+      if (!grid::CheckCellRange(*g, column - 1, v)) return false;
+      const double stored = col.Fit(v);
       changed = !cell.hasValue || cell.value != stored;
       cell.value = stored;
       cell.hasValue = true;
+    } else {
+      // Nothing, or a number not finished: no number, so the cell empties.
+      changed = cell.hasValue;
+      cell.hasValue = false;
+      cell.value = 0.0;
     }
   } else {
     return false;

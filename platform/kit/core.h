@@ -53,6 +53,20 @@ struct Dialog;
 // The nearest 32-bit integer (NaN gives 0; beyond the range, its end).
 int NearestInteger(double value);
 
+// What a text typed into a number cell is, blanks around it aside.
+enum class Typed {
+  Empty,       // nothing: the cell empties
+  Number,      // a number the column holds
+  Unfinished,  // only digits are missing ("-", "1e", ".", "e5"): no number yet
+  Refused,     // no digits added make it a number, or too large a number
+};
+// A number of an integer column (`kind` kColInteger) is a sign and digits
+// within 32 bits; of a real or double column a sign, digits with one
+// decimal separator, a point or a comma, and an exponent after E or e (for
+// doubles also D or d), within the column's type. `value` receives a
+// Number's value, else 0. The C library's locale plays no part.
+Typed ReadTyped(std::string_view text, int kind, double& value);
+
 enum class Align { Left, Centre, Right };
 
 struct Column {

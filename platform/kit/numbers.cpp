@@ -23,8 +23,9 @@ std::string_view FirstWord(std::string_view text) {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// Records the code under the routine's name; nothing without a name.
 int Fail(int code, const char* routine) {
-  ReportError(code, routine);
+  if (routine) ReportError(code, routine);
   return code;
 }
 
@@ -159,6 +160,10 @@ int IStringToReal(std::string_view text, float& value) {
 int IStringToDouble(std::string_view text, double& value) {
   return ParseReal(text, value, true, "IStringToDouble");
 }
+
+int ConvertReal(std::string_view text, float& value) { return ParseReal(text, value, false, nullptr); }
+
+int ConvertDouble(std::string_view text, double& value) { return ParseReal(text, value, true, nullptr); }
 
 void IntegerToString(std::int32_t value, char* text, std::size_t len, std::string_view format) {
   int n = rtl::WriteFormatted(text, len, format, value);

@@ -32,6 +32,9 @@ int IStringToInteger(std::string_view text, std::int32_t& value);
 // gives 4.
 int IStringToReal(std::string_view text, float& value);
 int IStringToDouble(std::string_view text, double& value);
+// The same two conversions, recording nothing (for text being typed).
+int ConvertReal(std::string_view text, float& value);
+int ConvertDouble(std::string_view text, double& value);
 
 // The value written with `format` (an integer descriptor such as "(I11)")
 // right-justified into text[0..len), the rest blank; asterisks over the

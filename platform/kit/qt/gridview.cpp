@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "platform/kit/gridservices.h"
+#include "platform/kit/qt/numbervalidator.h"
 #include "platform/kit/qt/units.h"
 
 namespace kit::qt {
@@ -36,7 +37,16 @@ Qt::Alignment AlignmentOf(Align align) {
 // to the right.
 class CellDelegate : public QStyledItemDelegate {
  public:
-  CellDelegate(GridView* view) : QStyledItemDelegate(view), view_(view) {}
+  CellDelegate(GridView* view, const Grid& grid) : QStyledItemDelegate(view), view_(view), grid_(grid) {}
+  // A number cell's editor takes only what can form a number of its column.
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    const int column = index.column();
+    if (line && column < grid_.columnCount() && grid_.columns[column].numeric())
+      line->setValidator(new NumberValidator(grid_.columns[column].kind, line));
+    return editor;
+  }
   void setEditorData(QWidget* editor, const QModelIndex& index) const override {
     static constexpr char kLoaded[] = "kitCellLoaded";
     if (editor->property(kLoaded).toBool()) return;
@@ -61,6 +71,7 @@ class CellDelegate : public QStyledItemDelegate {
 
  private:
   GridView* view_;
+  const Grid& grid_;
 };
 
 QFont GridFont(const Dialog& dialog, const Grid& grid) {
@@ -160,7 +171,7 @@ GridView::GridView(Dialog& dialog, Grid& grid, QWidget* parent)
     : QTableView(parent), grid_(grid), model_(new GridModel(grid, this)) {
   setFont(GridFont(dialog, grid));
   setModel(model_);
-  setItemDelegate(new CellDelegate(this));
+  setItemDelegate(new CellDelegate(this, grid));
   setSelectionMode(QAbstractItemView::SingleSelection);
   setSelectionBehavior(QAbstractItemView::SelectItems);
   setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
