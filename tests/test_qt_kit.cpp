@@ -5,18 +5,22 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QHeaderView>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -894,6 +898,7 @@ class QtFileDialogTest : public QtKitTest {
   int Select(int flags, std::string& fileName, const QString& name, bool confirmOverwrite = false) {
     bool answered = false;
     Answerer answer([&](QWidget* w) {
+      if (look) look(w);
       if (auto* box = qobject_cast<QMessageBox*>(w)) {
         ++overwriteQuestions;
         if (confirmOverwrite) box->button(QMessageBox::Yes)->click();
@@ -928,6 +933,8 @@ class QtFileDialogTest : public QtKitTest {
   QString startDir, startName;
   QStringList nameFilters;
   int overwriteQuestions = 0;
+  // Sees each dialog that Select answers, before the answer.
+  std::function<void(QWidget*)> look;
 };
 
 TEST_F(QtFileDialogTest, OpenStartsAtTheGivenFileAndReturnsTheChosenPath) {
@@ -978,6 +985,39 @@ TEST_F(QtFileDialogTest, SaveAddsTheExtensionAndAsksBeforeOverwriting) {
       EXPECT_EQ(name, before) << c.typed;
     }
   }
+}
+
+// The kit's own dialogs, the file dialog and its overwrite question, speak
+// Chinese with Qt's own translation, whatever the locale, when the system
+// has it.
+TEST_F(QtFileDialogTest, KitDialogsSpeakChinese) {
+  const QString qm = QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_zh_CN.qm";
+  if (!QFile::exists(qm)) GTEST_SKIP() << "Qt's Chinese translation is not installed: " << qm.toStdString();
+  const auto chinese = [](const QString& text) {
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF; });
+  };
+  QStringList texts;
+  bool dialogSeen = false;
+  look = [&](QWidget* w) {
+    if (auto* box = qobject_cast<QMessageBox*>(w)) {
+      texts << box->text() << box->button(QMessageBox::Yes)->text() << box->button(QMessageBox::No)->text();
+      return;
+    }
+    auto* fd = qobject_cast<QFileDialog*>(w);
+    if (!fd || dialogSeen) return;
+    dialogSeen = true;
+    for (const char* label : {"lookInLabel", "fileNameLabel", "fileTypeLabel"}) {
+      auto* l = fd->findChild<QLabel*>(label);
+      texts << (l ? l->text() : QString());
+    }
+    auto* buttons = fd->findChild<QDialogButtonBox*>("buttonBox");
+    for (QAbstractButton* b : buttons ? buttons->buttons() : QList<QAbstractButton*>()) texts << b->text();
+  };
+  std::string name = (dir / "sub" / "x.csv").string();
+  Select(35, name, "old.csv");  // asks before replacing old.csv; no, then cancel
+  EXPECT_EQ(overwriteQuestions, 1);
+  EXPECT_EQ(texts.size(), 8);  // three labels, save and cancel, the question and its two buttons
+  for (const QString& text : texts) EXPECT_TRUE(chinese(text)) << text.toStdString();
 }
 
 TEST(QtFileFilter, FilterTextsAndExtensions) {
