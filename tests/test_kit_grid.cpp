@@ -278,6 +278,51 @@ TEST_F(KitTest, TypedNumbersMeanWhatWasTypedUnderACommaDecimalLocale) {
   }
 }
 
+// Delete empties what typing can change in every cell of its blocks, within
+// the columns and the rows in use; buttons, check boxes and menus keep
+// theirs. It is one change of the contents, told once, and not at all when
+// nothing changed.
+TEST_F(KitTest, EmptyingCellsLeavesWhatAnEmptyTextTypedWould) {
+  using namespace kittest;
+  kit::Core& core = kit::Core::Get();
+  EnableMessageType(kMsgFieldChanged, 1);
+  kit::Grid& g = LoadTestGrid(0x50000040, 4);
+  const int typed[] = {kText, kUpper, kInteger, kReal, kDouble, kRanged};
+  for (int r = 0; r < 4; ++r) {
+    grid::PutGridCell(g, kText - 1, r, 0, "seed", "");
+    grid::PutGridCell(g, kUpper - 1, r, 0, "SEED", "");
+    for (int c : {kInteger, kReal, kDouble, kRanged}) grid::PutGridCell(g, c - 1, r, 7, "7", "");
+    grid::PutGridCell(g, kPush - 1, r, 0, "push", "");
+    grid::SetCheckBoxState(g, kCheck - 1, r, 1);
+    grid::SetMenuCellIndex(g, kMenu - 1, r, 2);
+  }
+  WGridRows(kTestGrid, 3);
+  // All of row 2 (and columns beyond the grid's), two cells of row 1, and
+  // row 4, out of use.
+  core.EmptyCells(kTestGrid, {{1, 2, 20, 2}, {kText, 1, kUpper, 1}, {1, 4, 11, 9}});
+  kit::Message m;
+  ASSERT_TRUE(core.Pop(m));
+  EXPECT_EQ(m.type, kMsgFieldChanged);
+  EXPECT_EQ(m.record.Value1, kTestGrid);
+  EXPECT_EQ(m.record.Value2, kTestGrid);
+  EXPECT_FALSE(core.HasMessage());
+  WGridRows(kTestGrid, 4);
+  for (int r = 1; r <= 4; ++r)
+    for (int c : typed) {
+      const bool emptied = r == 2 || (r == 1 && (c == kText || c == kUpper));
+      EXPECT_EQ(grid::GetCellText(g, c - 1, r - 1).empty(), emptied) << c << " " << r;
+    }
+  EXPECT_EQ(grid::GetCellText(g, kPush - 1, 1), "push");
+  EXPECT_EQ(grid::GetCheckBoxState(g, kCheck - 1, 1), 1);
+  EXPECT_EQ(grid::GetMenuCellIndex(g, kMenu - 1, 1), 2);
+  double d = 0.0;
+  WGridGetCellDouble(kTestGrid, kDouble, 2, d);
+  EXPECT_EQ(d, kit::kEmptyDouble);
+
+  core.EmptyCells(kTestGrid, {{1, 2, 11, 2}, {kText, 1, kUpper, 1}});  // nothing left to empty there
+  EXPECT_FALSE(core.HasMessage());
+}
+
 TEST_F(KitTest, UserChangesPostMessagesAsTheGridStyleAsks) {
   struct Case {
     std::uint32_t style;

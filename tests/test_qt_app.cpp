@@ -54,14 +54,23 @@ bool ShownRed(int row, int column) {
 const kit::Cell& CoreCell(int row, int column) {
   return kit::Core::Get().FindGrid(MAINDLGMOD::kGrid)->At(column, row);
 }
+bool DialogShown() { return kit::qt::DialogWidget(101) != nullptr && kit::qt::DialogWidget(101)->isVisible(); }
+// Runs the program with the script; the script ends it.
+void RunWith(std::vector<Script::Step> steps) {
+  Script script(std::move(steps));
+  MainProgram();
+  EXPECT_TRUE(script.Finished());
+  EXPECT_EQ(kit::Core::Get().FindDialog(101), nullptr);
+  MAINDLGMOD::SetProgramDirForTests("");
+}
 
 TEST(QtApp, ListsModelsCalculatesMarksAndClears) {
   apptest::TempDir folder;
   folder.CopyAllShipped();
   StartKit(folder.path());
 
-  Script script({
-      {[] { return kit::qt::DialogWidget(101) != nullptr && kit::qt::DialogWidget(101)->isVisible(); },
+  RunWith({
+      {DialogShown,
        [] {
          auto* list = qobject_cast<QComboBox*>(kit::qt::ControlWidget(101, MAINDLGMOD::kModelList));
          ASSERT_NE(list, nullptr);
@@ -97,10 +106,6 @@ TEST(QtApp, ListsModelsCalculatesMarksAndClears) {
          QApplication::sendEvent(kit::qt::DialogWidget(101), &escape);
        }},
   });
-  MainProgram();
-  EXPECT_TRUE(script.Finished());
-  EXPECT_EQ(kit::Core::Get().FindDialog(101), nullptr);
-  MAINDLGMOD::SetProgramDirForTests("");
 }
 
 // A row typed by hand, cell after cell with Tab, then typed again over
@@ -118,10 +123,7 @@ TEST(QtApp, RowTypedWithTabAndRetypedIsCalculatedAsTyped) {
                           QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
                         }};
   };
-  std::vector<Script::Step> steps = {{[] { return kit::qt::DialogWidget(101) != nullptr &&
-                                              kit::qt::DialogWidget(101)->isVisible(); },
-                                      [] {}},
-                                     click(1, 1)};
+  std::vector<Script::Step> steps = {{DialogShown, [] {}}, click(1, 1)};
   const auto add = [&](std::vector<Script::Step> more) { steps.insert(steps.end(), more.begin(), more.end()); };
   add(qtscript::KeySteps("116.4\t39.9\t50\t2026\t6\t15\n"));
   steps.push_back(click(1, 1));
@@ -142,11 +144,60 @@ TEST(QtApp, RowTypedWithTabAndRetypedIsCalculatedAsTyped) {
                      EXPECT_NEAR(Shown(1, 9).toDouble(), declination, 0.0005) << Shown(1, 9).toStdString();
                      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
                    }});
-  Script script(std::move(steps));
-  MainProgram();
-  EXPECT_TRUE(script.Finished());
-  EXPECT_EQ(kit::Core::Get().FindDialog(101), nullptr);
-  MAINDLGMOD::SetProgramDirForTests("");
+  RunWith(std::move(steps));
+}
+
+// The calculator from the keyboard alone, as in a spreadsheet: rows typed
+// with Tab and Enter, cells corrected with the arrows, F2, Delete and
+// Backspace, then Ctrl+Tab out of the grid, Tab to "计算" and Space.
+TEST(QtApp, RowsTypedAndCorrectedFromTheKeyboardAreCalculated) {
+  apptest::TempDir folder;
+  folder.CopyAllShipped();
+  StartKit(folder.path());
+  std::vector<Script::Step> steps = {{DialogShown, [] { GridView()->setFocus(); }}};
+  const auto keys = [&](const QString& typed) {
+    const auto more = qtscript::KeySteps(typed);
+    steps.insert(steps.end(), more.begin(), more.end());
+  };
+  const auto key = [&](Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier, int times = 1) {
+    for (int i = 0; i < times; ++i)
+      steps.push_back({[] { return true; }, [k, modifiers] { QTest::keyClick(QApplication::focusWidget(), k, modifiers); }});
+  };
+  keys("116.4\t39.9\t50\t2026\t6\t15\n");  // row 1; row 2's day is selected
+  key(Qt::Key_Up);
+  key(Qt::Key_Left, Qt::NoModifier, 3);
+  key(Qt::Key_F2);
+  keys("5\n");                                 // altitude 50.00 becomes 50.005; row 2's altitude selected
+  key(Qt::Key_Left, Qt::NoModifier, 2);
+  keys("120\t-75\t0\t2027\t7\t1\n");        // row 2
+  key(Qt::Key_Up);
+  key(Qt::Key_Delete);                          // row 2's day emptied
+  key(Qt::Key_Left);
+  key(Qt::Key_Backspace);
+  keys("8\n");                                 // row 2's month becomes 8
+  key(Qt::Key_Tab, Qt::ControlModifier);
+  key(Qt::Key_Tab, Qt::NoModifier, 4);
+  steps.push_back({[] { return QApplication::focusWidget() == Button(1012); },
+                   [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space); }});
+  steps.push_back({[] { return CoreCell(1, 7).hasValue; },
+                   [] {
+                     const double row1[] = {116.4, 39.9, 50.005, 2026, 6, 15};
+                     const double row2[] = {120, -75, 0, 2027, 8, 0};
+                     for (int c = 1; c <= 6; ++c) {
+                       EXPECT_TRUE(CoreCell(1, c).hasValue) << c;
+                       EXPECT_DOUBLE_EQ(CoreCell(1, c).value, row1[c - 1]) << c;
+                       EXPECT_EQ(CoreCell(2, c).hasValue, c != 6) << c;
+                       if (c != 6) {
+                         EXPECT_DOUBLE_EQ(CoreCell(2, c).value, row2[c - 1]) << c;
+                       }
+                     }
+                     for (int c = 7; c <= 12; ++c) {
+                       EXPECT_FALSE(Shown(1, c).isEmpty()) << c;
+                       EXPECT_TRUE(Shown(2, c).isEmpty()) << c;
+                     }
+                     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                   }});
+  RunWith(std::move(steps));
 }
 
 // In the child of the death test: answers the message box and tells what

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFontDatabase>
@@ -13,12 +14,15 @@
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -201,6 +205,27 @@ class QtKitTest : public ::testing::Test {
     bool pushed = false;
     while (auto m = Next()) pushed = pushed || m->type == kMsgPushButton;
     return pushed;
+  }
+  // One key, with its modifiers, to whatever has the focus.
+  void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* to = QApplication::focusWidget();
+    ASSERT_NE(to, nullptr);
+    QTest::keyClick(to, key, modifiers);
+    Flush();
+  }
+  // The core's current cell, column then row.
+  std::pair<int, int> Current() const {
+    const kit::Grid* g = kit::Core::Get().FindGrid(kGrid);
+    return g ? std::pair{g->currentColumn, g->currentRow} : std::pair{0, 0};
+  }
+  // The control that has the focus: its number, 1001 for the grid or an
+  // editor in it, 0 for anything else.
+  int FocusId() const {
+    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget()) {
+      if (w == grid) return kGrid;
+      if (w->parentWidget() == window) return w->objectName().toInt();
+    }
+    return 0;
   }
 
   QWidget* window = nullptr;
@@ -587,6 +612,233 @@ TEST_F(QtKitTest, TypedRowMeansWhatWasTypedUnderACommaDecimalLocale) {
   EXPECT_EQ(grid->model()->data(Cell(2, 1)).toString(), "39.9000000");
 }
 
+// Tab, Shift+Tab and Enter commit the edit and select the next cell without
+// opening it, so the arrows then move between cells; Tab and Shift+Tab on a
+// cell without an editor move the same way.
+TEST_F(QtKitTest, TabAndEnterSelectTheNextCellWithoutOpeningIt) {
+  using Pos = std::pair<int, int>;  // column, row
+  struct Case {
+    const char* what;
+    Pos start;
+    std::function<void()> keys;
+    double value;      // in the start cell afterwards
+    Pos selected;
+    Qt::Key arrow;
+    Pos afterArrow;
+  };
+  const Case cases[] = {
+      {"typed, Tab", {1, 1}, [this] { Keys("117\t"); }, 117, {2, 1}, Qt::Key_Right, {3, 1}},
+      {"typed, Enter", {4, 1}, [this] { Keys("2027\n"); }, 2027, {4, 2}, Qt::Key_Right, {5, 2}},
+      {"typed, Shift+Tab", {3, 2}, [this] { Keys("5"); Press(Qt::Key_Backtab, Qt::ShiftModifier); }, 5, {2, 2},
+       Qt::Key_Down, {2, 3}},
+      {"Tab on a cell", {1, 1}, [this] { Press(Qt::Key_Tab); }, 116.4, {2, 1}, Qt::Key_Left, {1, 1}},
+      {"Shift+Tab on a cell", {1, 2}, [this] { Press(Qt::Key_Backtab, Qt::ShiftModifier); }, -999, {12, 1},
+       Qt::Key_Down, {12, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FillRow(1);
+    Click(c.start.first, c.start.second);
+    c.keys();
+    EXPECT_EQ(Editor(), nullptr);
+    EXPECT_EQ(Current(), c.selected);
+    EXPECT_DOUBLE_EQ(Value(c.start.first, c.start.second), c.value);
+    Press(c.arrow);
+    EXPECT_EQ(Editor(), nullptr);
+    EXPECT_EQ(Current(), c.afterArrow);
+    EXPECT_EQ(grid->currentIndex(), Cell(c.afterArrow.first, c.afterArrow.second));
+  }
+  EXPECT_FALSE(PushButtonQueued());
+}
+
+// On the cell that Tab selected, a key starts a new text, F2 goes on with
+// the cell's text, and Escape during that edit cancels the edit alone.
+TEST_F(QtKitTest, AfterTabAKeyOrF2StartsTheEditAndEscapeCancelsIt) {
+  struct Case {
+    const char* what;
+    Qt::Key key;
+    const char* text;  // in the editor that opens
+  };
+  const Case cases[] = {
+      {"key", Qt::Key_5, "5"},
+      {"F2", Qt::Key_F2, "39.9000000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FillRow(1);
+    Click(1, 1);
+    Keys("117\t");
+    Press(c.key);
+    QLineEdit* editor = Editor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), c.text);
+    EXPECT_FALSE(editor->hasSelectedText());
+    EXPECT_EQ(editor->cursorPosition(), editor->text().size());
+    Press(Qt::Key_Escape);
+    EXPECT_EQ(Editor(), nullptr);
+    EXPECT_DOUBLE_EQ(Value(1, 1), 117.0);
+    EXPECT_DOUBLE_EQ(Value(2, 1), 39.9);
+    EXPECT_EQ(Current(), std::pair(2, 1));
+    EXPECT_FALSE(PushButtonQueued());
+    EXPECT_TRUE(window->isVisible());
+  }
+}
+
+// Delete empties every selected cell, a block or whole rows chosen by their
+// labels, as one change of the grid's contents; the rest stays.
+TEST_F(QtKitTest, DeleteEmptiesTheSelectedCellsWholeRowsToo) {
+  QHeaderView* labels = grid->verticalHeader();
+  const auto label = [this, labels](int row, Qt::KeyboardModifiers modifiers) {
+    const QPoint at(labels->width() / 2, labels->sectionViewportPosition(row - 1) + labels->sectionSize(row - 1) / 2);
+    QTest::mouseClick(labels->viewport(), Qt::LeftButton, modifiers, at);
+    Flush();
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> select;
+    int firstColumn, firstRow, lastColumn, lastRow;  // what is emptied
+  };
+  const Case cases[] = {
+      {"the current cell", [this] { Click(2, 2); }, 2, 2, 2, 2},
+      {"a block",
+       [this] {
+         Click(2, 1);
+         QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ShiftModifier, Centre(7, 3));
+       },
+       2, 1, 7, 3},
+      {"whole rows", [&] { label(1, Qt::NoModifier); label(2, Qt::ShiftModifier); }, 1, 1, 12, 2},
+      {"cells with the arrows", [this] { Click(4, 2); Press(Qt::Key_Right, Qt::ShiftModifier); }, 4, 2, 5, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int row = 1; row <= 3; ++row) {
+      FillRow(row);
+      for (int column = 7; column <= 12; ++column) WGridPutCellDouble(kGrid, column, row, 100 * row + column);
+    }
+    Flush();
+    Drain();
+    c.select();
+    Drain();
+    Press(Qt::Key_Delete);
+    EXPECT_EQ(Editor(), nullptr);
+    for (int row = 1; row <= 3; ++row)
+      for (int column = 1; column <= 12; ++column) {
+        const bool emptied =
+            column >= c.firstColumn && column <= c.lastColumn && row >= c.firstRow && row <= c.lastRow;
+        EXPECT_EQ(Value(column, row) == -999.0, emptied) << column << " " << row;
+        EXPECT_EQ(grid->model()->data(Cell(column, row)).toString().isEmpty(), emptied) << column << " " << row;
+      }
+    std::vector<std::pair<int, int>> messages;
+    while (auto m = Next()) messages.emplace_back(m->type, m->record.Value1);
+    EXPECT_EQ(messages, (std::vector<std::pair<int, int>>{{kMsgFieldChanged, kGrid}}));
+    // Nothing left to empty: nothing changes, nobody is told.
+    Press(Qt::Key_Delete);
+    EXPECT_FALSE(Next());
+  }
+}
+
+// Backspace opens the current cell's editor with an empty text: what is
+// committed then replaces the value, and Escape cancels the edit as any.
+TEST_F(QtKitTest, BackspaceEmptiesTheCellAndOpensIt) {
+  struct Case {
+    const char* what;
+    std::function<void()> then;
+    double value;
+  };
+  const Case cases[] = {
+      {"Enter", [this] { Keys("\n"); }, -999.0},
+      {"typed", [this] { Keys("7\n"); }, 7.0},
+      {"Tab", [this] { Keys("\t"); }, -999.0},
+      {"Escape", [this] { Press(Qt::Key_Escape); }, 39.9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FillRow(1);
+    Click(2, 1);
+    Press(Qt::Key_Backspace);
+    QLineEdit* editor = Editor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), "");
+    c.then();
+    EXPECT_EQ(Editor(), nullptr);
+    EXPECT_DOUBLE_EQ(Value(2, 1), c.value);
+    EXPECT_DOUBLE_EQ(Value(1, 1), 116.4);
+    EXPECT_FALSE(PushButtonQueued());
+  }
+}
+
+// Ctrl+Tab and Ctrl+Shift+Tab take the focus out of the grid to the next
+// and the previous control, from a cell or an editor (whose text is
+// committed); Tab on the last cell of the last row in use and Shift+Tab on
+// the first cell do the same. Elsewhere Tab stays in the grid.
+TEST_F(QtKitTest, CtrlTabAndTabAtTheEndsLeaveTheGrid) {
+  const Qt::KeyboardModifiers ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier;
+  struct Case {
+    const char* what;
+    int column, row;
+    const char* typed;  // into an editor first; nullptr: none open
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    int focus;          // the control that has the focus then
+  };
+  const Case cases[] = {
+      {"Ctrl+Tab", 2, 5, nullptr, Qt::Key_Tab, ctrl, 1002},
+      {"Ctrl+Shift+Tab", 2, 5, nullptr, Qt::Key_Backtab, ctrl | shift, kList},
+      {"Ctrl+Shift+Tab as Tab", 2, 5, nullptr, Qt::Key_Tab, ctrl | shift, kList},
+      {"Ctrl+Tab in an editor", 2, 5, "4", Qt::Key_Tab, ctrl, 1002},
+      {"Ctrl+Shift+Tab in an editor", 2, 5, "4", Qt::Key_Backtab, ctrl | shift, kList},
+      {"Tab on the last cell", 12, 150, nullptr, Qt::Key_Tab, {}, 1002},
+      {"Tab in the last cell's editor", 12, 150, "4", Qt::Key_Tab, {}, 1002},
+      {"Shift+Tab on the first cell", 1, 1, nullptr, Qt::Key_Backtab, shift, kList},
+      {"Shift+Tab in the first cell's editor", 1, 1, "4", Qt::Key_Backtab, shift, kList},
+      {"Tab on the last cell of another row", 12, 149, nullptr, Qt::Key_Tab, {}, kGrid},
+      {"Shift+Tab on another row's first cell", 1, 2, nullptr, Qt::Key_Backtab, shift, kGrid},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WGridSetCell(kGrid, c.column, c.row);
+    Flush();
+    grid->setFocus();
+    if (c.typed) Keys(c.typed);
+    Press(c.key, c.modifiers);
+    EXPECT_EQ(FocusId(), c.focus);
+    EXPECT_EQ(Editor(), nullptr);
+    if (c.typed) {
+      EXPECT_DOUBLE_EQ(Value(c.column, c.row), 4.0);
+    }
+    if (c.focus != kGrid) {
+      EXPECT_EQ(Current(), std::pair(c.column, c.row));
+    }
+  }
+  EXPECT_FALSE(PushButtonQueued());
+}
+
+// Out of the grid, Tab walks the controls in the template's order and
+// comes back to the grid's current cell; Space presses a button.
+TEST_F(QtKitTest, TabWalksTheControlsInTheTemplatesOrder) {
+  WGridSetCell(kGrid, 3, 7);
+  Flush();
+  grid->setFocus();
+  Press(Qt::Key_Tab, Qt::ControlModifier);
+  std::vector<int> walked = {FocusId()};
+  for (int i = 0; i < 8; ++i) {
+    Press(Qt::Key_Tab);
+    walked.push_back(FocusId());
+  }
+  EXPECT_EQ(walked, (std::vector<int>{1002, 1007, 2, 1011, 1012, 1004, 1003, kList, kGrid}));
+  EXPECT_EQ(Current(), std::pair(3, 7));
+  Press(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+  Press(Qt::Key_Backtab, Qt::ShiftModifier);
+  Press(Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(FocusId(), 1004);
+  Drain();
+  Press(Qt::Key_Space);
+  std::vector<int> pushed;
+  while (auto m = Next())
+    if (m->type == kMsgPushButton) pushed.push_back(m->record.Value1);
+  EXPECT_EQ(pushed, std::vector<int>{1004});
+}
+
 // Every declination (-180 to 180) and inclination (-90 to 90) shows as a
 // number, whole, in the grid's own font, and the twelve columns fit in the
 // grid as designed.
@@ -793,6 +1045,7 @@ class QtFileDialogTest : public QtKitTest {
   int Select(int flags, std::string& fileName, const QString& name, bool confirmOverwrite = false) {
     bool answered = false;
     Answerer answer([&](QWidget* w) {
+      if (look) look(w);
       if (auto* box = qobject_cast<QMessageBox*>(w)) {
         ++overwriteQuestions;
         if (confirmOverwrite) box->button(QMessageBox::Yes)->click();
@@ -827,6 +1080,8 @@ class QtFileDialogTest : public QtKitTest {
   QString startDir, startName;
   QStringList nameFilters;
   int overwriteQuestions = 0;
+  // Sees each dialog that Select answers, before the answer.
+  std::function<void(QWidget*)> look;
 };
 
 TEST_F(QtFileDialogTest, OpenStartsAtTheGivenFileAndReturnsTheChosenPath) {
@@ -877,6 +1132,39 @@ TEST_F(QtFileDialogTest, SaveAddsTheExtensionAndAsksBeforeOverwriting) {
       EXPECT_EQ(name, before) << c.typed;
     }
   }
+}
+
+// The kit's own dialogs, the file dialog and its overwrite question, speak
+// Chinese with Qt's own translation, whatever the locale, when the system
+// has it.
+TEST_F(QtFileDialogTest, KitDialogsSpeakChinese) {
+  const QString qm = QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_zh_CN.qm";
+  if (!QFile::exists(qm)) GTEST_SKIP() << "Qt's Chinese translation is not installed: " << qm.toStdString();
+  const auto chinese = [](const QString& text) {
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF; });
+  };
+  QStringList texts;
+  bool dialogSeen = false;
+  look = [&](QWidget* w) {
+    if (auto* box = qobject_cast<QMessageBox*>(w)) {
+      texts << box->text() << box->button(QMessageBox::Yes)->text() << box->button(QMessageBox::No)->text();
+      return;
+    }
+    auto* fd = qobject_cast<QFileDialog*>(w);
+    if (!fd || dialogSeen) return;
+    dialogSeen = true;
+    for (const char* label : {"lookInLabel", "fileNameLabel", "fileTypeLabel"}) {
+      auto* l = fd->findChild<QLabel*>(label);
+      texts << (l ? l->text() : QString());
+    }
+    auto* buttons = fd->findChild<QDialogButtonBox*>("buttonBox");
+    for (QAbstractButton* b : buttons ? buttons->buttons() : QList<QAbstractButton*>()) texts << b->text();
+  };
+  std::string name = (dir / "sub" / "x.csv").string();
+  Select(35, name, "old.csv");  // asks before replacing old.csv; no, then cancel
+  EXPECT_EQ(overwriteQuestions, 1);
+  EXPECT_EQ(texts.size(), 8);  // three labels, save and cancel, the question and its two buttons
+  for (const QString& text : texts) EXPECT_TRUE(chinese(text)) << text.toStdString();
 }
 
 TEST(QtFileFilter, FilterTextsAndExtensions) {

@@ -381,6 +381,33 @@ void Core::MoveCurrentCell(int gridId, int column, int row) {
   if (g->notifyCurrentCell) Post(kMsgFieldChanged, g->controlId, g->controlId);
 }
 
+void Core::EmptyCells(int gridId, const std::vector<CellBlock>& blocks) {
+  Grid* g = FindAnyGrid(gridId);
+  if (!g) return;
+  bool changed = false;
+  for (const CellBlock& b : blocks) {
+    // Rows beyond the grid's storage hold nothing to empty.
+    const int lastRow = std::min({b.lastRow, g->rowsInUse, g->storedRows()});
+    const int lastColumn = std::min(b.lastColumn, g->columnCount());
+    for (int row = std::max(b.firstRow, 1); row <= lastRow; ++row)
+      for (int column = std::max(b.firstColumn, 1); column <= lastColumn; ++column) {
+        const Column& col = g->columns[column - 1];
+        Cell& cell = g->At(column, row);
+        if (col.kind == kColString) {
+          changed = changed || !cell.text.empty();
+          cell.text.clear();
+        } else if (col.numeric()) {
+          changed = changed || cell.hasValue;
+          cell.hasValue = false;
+          cell.value = 0.0;
+        }
+      }
+  }
+  if (!changed) return;
+  GridChanged(*g);
+  if (g->notifyContents) Post(kMsgFieldChanged, g->controlId, g->controlId);
+}
+
 Dialog* Core::FindDialog(int id) {
   for (auto& d : dialogs_)
     if (d->id == id) return d.get();

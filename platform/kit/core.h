@@ -131,6 +131,11 @@ struct Grid {
   const Cell* Find(int column, int row) const;  // 1-based; nullptr outside the storage
 };
 
+// A block of cells, 1-based, both ends included.
+struct CellBlock {
+  int firstColumn = 1, firstRow = 1, lastColumn = 1, lastRow = 1;
+};
+
 struct Control {
   ControlTemplate tmpl;
   std::string text;                      // current text (buttons, labels)
@@ -231,6 +236,10 @@ class Core {
   void SelectListItem(int control, int item);        // type 10, 1005/1005
   bool EditCell(int grid, int column, int row, std::string_view typed);  // false: left as it was
   void MoveCurrentCell(int grid, int column, int row);
+  // The user empties cells (Delete): each cell of the blocks, within the
+  // columns and the rows in use, that typing can change ends as an empty
+  // text typed into it would leave it; one change of the contents.
+  void EmptyCells(int grid, const std::vector<CellBlock>& blocks);
 
   Dialog* current() { return current_; }
   bool AnyDialogShown() const;

@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTimer>
+#include <vector>
 
 #include "platform/kit/gridservices.h"
 #include "platform/kit/qt/numbervalidator.h"
@@ -73,6 +74,15 @@ class CellDelegate : public QStyledItemDelegate {
   GridView* view_;
   const Grid& grid_;
 };
+
+// Ctrl+Tab and Ctrl+Shift+Tab (which may come as Backtab or as Tab with
+// Shift): 1 forward, -1 back, 0 for any other key.
+int CtrlTabDirection(const QKeyEvent& key) {
+  if (!(key.modifiers() & Qt::ControlModifier)) return 0;
+  if (key.key() == Qt::Key_Backtab) return -1;
+  if (key.key() == Qt::Key_Tab) return (key.modifiers() & Qt::ShiftModifier) ? -1 : 1;
+  return 0;
+}
 
 QFont GridFont(const Dialog& dialog, const Grid& grid) {
   if (!grid.fontName.empty() || grid.fontPoints > 0)
@@ -172,7 +182,9 @@ GridView::GridView(Dialog& dialog, Grid& grid, QWidget* parent)
   setFont(GridFont(dialog, grid));
   setModel(model_);
   setItemDelegate(new CellDelegate(this, grid));
-  setSelectionMode(QAbstractItemView::SingleSelection);
+  // Blocks of cells and whole rows (by their labels) can be selected, so
+  // that Delete empties them.
+  setSelectionMode(QAbstractItemView::ExtendedSelection);
   setSelectionBehavior(QAbstractItemView::SelectItems);
   setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                   QAbstractItemView::AnyKeyPressed);
@@ -241,14 +253,92 @@ void GridView::StepDown() {
   if (below.isValid()) selectionModel()->setCurrentIndex(below, QItemSelectionModel::ClearAndSelect);
 }
 
-// Every editor opens with the cell's text selected, so that the first key
-// typed replaces it, whether that key opened the editor or Tab did; F2 and a
-// double click go on with the text instead, the cursor at its end.
+// An editor opened by a key starts with that key's text; F2 and a double
+// click go on with the cell's text, the cursor at its end. The view sees
+// the editor's keys before its delegate does, for Ctrl+Tab.
 bool GridView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
   if (!QTableView::edit(index, trigger, event)) return false;
+  QWidget* editor = indexWidget(index);
+  if (editor) editor->installEventFilter(this);
   if (trigger == EditKeyPressed || trigger == DoubleClicked)
-    if (auto* line = qobject_cast<QLineEdit*>(indexWidget(index))) line->end(false);
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) line->end(false);
   return true;
+}
+
+// Tab and Shift+Tab in an editor commit it (the delegate's part) and then
+// select the next cell as on a cell without an editor, instead of opening it.
+void GridView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+  const bool tab = hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem;
+  QTableView::closeEditor(editor, tab ? QAbstractItemDelegate::NoHint : hint);
+  if (tab) TabFromCell(hint == QAbstractItemDelegate::EditNextItem);
+}
+
+bool GridView::focusNextPrevChild(bool next) {
+  TabFromCell(next);
+  return true;
+}
+
+void GridView::TabFromCell(bool next) {
+  const QModelIndex current = currentIndex();
+  const bool last = current.row() == model_->rowCount() - 1 && current.column() == model_->columnCount() - 1;
+  const bool first = current.row() == 0 && current.column() == 0;
+  if (!current.isValid() || (next ? last : first)) {
+    LeaveGrid(next);
+    return;
+  }
+  const QModelIndex to = moveCursor(next ? MoveNext : MovePrevious, Qt::NoModifier);
+  if (to.isValid()) selectionModel()->setCurrentIndex(to, QItemSelectionModel::ClearAndSelect);
+}
+
+// From an editor the grid takes the focus first, which commits and closes
+// the editor as a click elsewhere does.
+void GridView::LeaveGrid(bool next) {
+  if (!hasFocus()) setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  QWidget::focusNextPrevChild(next);
+}
+
+bool GridView::eventFilter(QObject* object, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    if (const int direction = CtrlTabDirection(*static_cast<QKeyEvent*>(event))) {
+      LeaveGrid(direction > 0);
+      return true;
+    }
+  }
+  return QTableView::eventFilter(object, event);
+}
+
+// Keys on a cell without an editor: Ctrl+Tab leaves the grid, Delete
+// empties the selected cells, Backspace opens the current cell's editor
+// with an empty text. Other keys are the table's own: the arrows move, a
+// key typed starts an edit with its text, F2 edits the cell's text.
+void GridView::keyPressEvent(QKeyEvent* event) {
+  if (const int direction = CtrlTabDirection(*event)) {
+    LeaveGrid(direction > 0);
+    return;
+  }
+  const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+  if (plain && event->key() == Qt::Key_Delete) {
+    EmptySelectedCells();
+    return;
+  }
+  if (plain && event->key() == Qt::Key_Backspace) {
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && edit(current, EditKeyPressed, nullptr))
+      if (auto* line = qobject_cast<QLineEdit*>(indexWidget(current))) line->clear();
+    return;
+  }
+  QTableView::keyPressEvent(event);
+}
+
+// Each selected block, or the current cell when none is selected.
+void GridView::EmptySelectedCells() {
+  std::vector<CellBlock> blocks;
+  for (const QItemSelectionRange& r : selectionModel()->selection())
+    blocks.push_back({r.left() + 1, r.top() + 1, r.right() + 1, r.bottom() + 1});
+  const QModelIndex current = currentIndex();
+  if (blocks.empty() && current.isValid())
+    blocks.push_back({current.column() + 1, current.row() + 1, current.column() + 1, current.row() + 1});
+  Core::Get().EmptyCells(grid_.controlId, blocks);
 }
 
 void GridView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {

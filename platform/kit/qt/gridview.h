@@ -49,7 +49,11 @@ class GridView : public QTableView {
 
  protected:
   bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+  void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
+  bool eventFilter(QObject* object, QEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
   void resizeEvent(QResizeEvent* event) override;
 
@@ -57,6 +61,12 @@ class GridView : public QTableView {
   void ApplyColumns();
   void ApplyLineColour();
   void UpdateVisibleWindow();
+  // Tab and Shift+Tab: the next or the previous cell, selected and not
+  // opened; past the last or the first cell, out of the grid.
+  void TabFromCell(bool next);
+  // The focus goes to the next or the previous control of the dialog.
+  void LeaveGrid(bool next);
+  void EmptySelectedCells();
 
   Grid& grid_;
   GridModel* model_;

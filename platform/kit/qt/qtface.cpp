@@ -4,7 +4,9 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QMessageBox>
+#include <QTranslator>
 #include <QDir>
 
 #include "platform/kit/core.h"
@@ -89,11 +91,24 @@ class QtFace final : public Face {
   }
 };
 
+// Every text of the program is Chinese, so Qt's own dialogs and buttons
+// speak it too, whatever the user's locale: Qt's translation when the
+// system has it, English otherwise.
+void InstallQtTranslation() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  auto* translator = new QTranslator(QCoreApplication::instance());
+  if (translator->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(translator);
+}
+
 }  // namespace
 
 void Install(int& argc, char** argv) {
   // The application object lives until the process ends.
   if (!QCoreApplication::instance()) new QApplication(argc, argv);
+  InstallQtTranslation();
   static QtFace face;
   Core::Get().SetFace(&face);
 }
