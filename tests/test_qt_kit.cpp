@@ -939,6 +939,28 @@ TEST_F(QtKitTest, CurrentCellFollowsTheCoreAndTheUser) {
   EXPECT_EQ(m->record.Value1, kGrid);
 }
 
+// A dialog unloaded while a cell's editor is open (the program ends in the
+// middle of an edit) takes its window away whole: the editor's last commit
+// reaches no window that is half gone, and the dialog loads again.
+TEST_F(QtKitTest, UnloadWithAnOpenEditorLeavesNoWindowBehind) {
+  Click(1, 1);
+  QLineEdit* editor = OpenEmptied(grid);
+  ASSERT_NE(editor, nullptr);
+  KeysTo(editor, "12");
+  WDialogUnload();
+  Flush();
+  EXPECT_EQ(kit::qt::DialogWidget(kDialog), nullptr);
+  Drain();
+  WDialogLoad(kDialog);
+  WGridRows(kGrid, 150);
+  WDialogShow({}, {}, {}, 3);
+  Flush();
+  grid = Control<QTableView>(kGrid);
+  ASSERT_NE(grid, nullptr);
+  Type(1, 1, "7");
+  EXPECT_EQ(Value(1, 1), 7.0);
+}
+
 TEST_F(QtKitTest, CurrentCellSetBeforeShowingIsScrolledIntoView) {
   WDialogUnload();
   WDialogLoad(kDialog);

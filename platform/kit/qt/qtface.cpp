@@ -50,8 +50,11 @@ class QtFace final : public Face {
   }
 
   void DialogUnloaded(Dialog& dialog) override {
-    delete WindowOf(dialog);
+    // Taken from the dialog first: an editor that commits while the window
+    // is destroyed must find no window to refresh.
+    DialogWindow* window = WindowOf(dialog);
     dialog.faceData = nullptr;
+    delete window;
   }
 
   void CaptionChanged(Dialog& dialog) override {
