@@ -182,17 +182,25 @@ TEST_F(Mutexes, ExactlyOneOfRacingProcessesMakesTheName) {
 TEST_F(Mutexes, HandlesAreNotInheritedByAChild) {
   HANDLE h = CreateMutexA(nullptr, 0, "parent");
   ASSERT_NE(h, nullptr);
-  int release[2];
+  int release[2], ready[2];
   ASSERT_EQ(pipe(release), 0);
+  ASSERT_EQ(pipe(ready), 0);
   const pid_t pid = fork();
   if (pid == 0) {
     close(release[1]);
+    close(ready[0]);
     const int closed = CloseHandle(h);  // the parent's handle is not the child's
+    (void)!write(ready[1], "r", 1);
     char c;
     (void)!read(release[0], &c, 1);
     _exit(closed == 0 && GetLastError() == ERROR_INVALID_HANDLE ? 0 : 1);
   }
   close(release[0]);
+  close(ready[1]);
+  // Once the child runs its own code, what the fork gave it is let go.
+  char c;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  close(ready[0]);
   // The child still runs, yet once the parent lets go nobody holds the name.
   EXPECT_TRUE(CloseHandle(h));
   EXPECT_FALSE(HeldElsewhere("parent"));
