@@ -49,8 +49,8 @@ class Loader {
   FileOutcome Run(std::string_view filePath);
 
  private:
-  void EndOfField(int start, int end, int quotes, bool cr, bool lineEnd);
-  void EndOfData(int start, int end, int quotes, bool cr);
+  void EndOfField(int start, int end, int quotes, bool lineEnd);
+  void EndOfData(int start, int end, int quotes);
   void Store(char* text, std::size_t len);
   void StoreNumber(int type, const ColumnInfo& col, std::string_view text);
   void ClearRest();
@@ -128,7 +128,6 @@ FileOutcome Loader::Run(std::string_view filePath) {
 
     // Scan.
     int quotes = 0;
-    bool cr = false;
     for (int t = fieldStart; t < dataEnd && !noMoreRows_; ++t) {
       const char b = g_buffer[t];
       bool lineEnd = false;
@@ -138,13 +137,11 @@ FileOutcome Loader::Run(std::string_view filePath) {
         if (delimiter_ == ',' && quotes % 2 != 0) continue;
       } else {
         if (b == '"' && delimiter_ == ',') ++quotes;
-        if (b == '\r') cr = true;
         continue;
       }
-      EndOfField(fieldStart, t, quotes, cr, lineEnd);
+      EndOfField(fieldStart, t, quotes, lineEnd);
       fieldStart = t + 1;
       quotes = 0;
-      cr = false;
     }
     // Every later line would be passed over as well: nothing more to read.
     if (noMoreRows_) break;
@@ -156,7 +153,7 @@ FileOutcome Loader::Run(std::string_view filePath) {
       break;
     }
     if (last) {
-      EndOfData(fieldStart, dataEnd, quotes, cr);
+      EndOfData(fieldStart, dataEnd, quotes);
       break;
     }
     if (fieldStart == kBufferSize) {  // the piece ended with a field
@@ -178,7 +175,7 @@ FileOutcome Loader::Run(std::string_view filePath) {
 
 // The field g_buffer[start, end) ended with a delimiter, or with a line
 // feed (lineEnd).
-void Loader::EndOfField(int start, int end, int quotes, bool cr, bool lineEnd) {
+void Loader::EndOfField(int start, int end, int quotes, bool lineEnd) {
   if (row_ > rowsInUse_ && grow_ && row_ <= maxRows_) {
     kg::SetRowsInUse(g_, row_);
     rowsInUse_ = row_;
@@ -191,11 +188,14 @@ void Loader::EndOfField(int start, int end, int quotes, bool cr, bool lineEnd) {
   }
   char* text = g_buffer + start;
   std::size_t len = static_cast<std::size_t>(end - start);
+  // The carriage returns that end the field belong to the line end (a file
+  // may have passed more than once through a text-mode copy); one inside a
+  // text stays, as the writer keeps it.
+  while (len > 0 && text[len - 1] == '\r') --len;
   if (quotes > 0) {  // the enclosing quotes, or whatever stands in their place
     ++text;
     len = len >= 2 ? len - 2 : 0;
   }
-  if (cr && len > 0) --len;
   if (delimiter_ == ',') len = CsvUnescapeQuotes(text, len);
   const bool keepBlanks = (flags_ & kKeepBlanks) != 0 && row_ >= 1 && column_ >= 1 &&
                           cols_[column_ - 1].type == kit::kColString;
@@ -222,13 +222,13 @@ void Loader::EndOfField(int start, int end, int quotes, bool cr, bool lineEnd) {
 // an empty field; the old end-of-file mark (byte 26) that may close the data
 // belongs to no field. Blanks, carriage returns and end-of-file marks alone
 // after the last line end make no row.
-void Loader::EndOfData(int start, int end, int quotes, bool cr) {
+void Loader::EndOfData(int start, int end, int quotes) {
   constexpr char kEndOfFileMark = 26;
   while (end > start && g_buffer[end - 1] == kEndOfFileMark) --end;
   const bool onlyFill = std::all_of(g_buffer + start, g_buffer + end,
                                     [](char b) { return b == ' ' || b == '\r' || b == kEndOfFileMark; });
   if (column_ == firstColumn_ && onlyFill) return;
-  EndOfField(start, end, quotes, cr, true);
+  EndOfField(start, end, quotes, true);
 }
 
 void Loader::Store(char* text, std::size_t len) {

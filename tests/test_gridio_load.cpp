@@ -2,7 +2,9 @@
 // the clearing of what the file does not reach, and the codes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gridio/gridio.h"
@@ -67,9 +69,9 @@ TEST_F(Load, FieldsQuotesAndLineEnds) {
       {"a field with quotes loses its first and last byte",
        "ab\"c\"\n\"\"\"\"\"\"\n",
        {"b\"c|||||0|1||-", "\"\"|||||0|1||-", kCleared}},
-      {"one carriage return is dropped per field",
-       "x\r\na\rb,1\r\ny\r\r\n",
-       {"x|||||0|1||-", "a\r|1||||0|1||-", "y\r|||||0|1||-"}},
+      {"the carriage returns that end a field go, any number of them; others stay",
+       "x\r\r\na\rb\r,1\r\r\n\"q\r\"\r\r\r\n",
+       {"x|||||0|1||-", "a\rb|1||||0|1||-", "q\r|||||0|1||-"}},
       {"a short line clears the rest of its row, menus to item 1",
        "a,5\n",
        {"a|5||||0|1||-", kCleared, kCleared}},
@@ -141,6 +143,31 @@ TEST_F(Load, EndOfTheData) {
     WGridLoad(kGrid, Write("q.csv", std::string(65000 - first.size(), ' ') + first + " \x1a"), extend, {});
     EXPECT_EQ(kg::GridInfo(g, 3), 1);
     EXPECT_EQ(Value(4, 1), 2020);
+    EXPECT_EQ(LastKitError().code, 0);
+  }
+}
+
+// A CRLF file passed twice through a text-mode copy ends its lines in
+// CR CR LF: the line ends go, every value stays.
+TEST_F(Load, LinesEndingInSeveralCarriageReturns) {
+  for (const char* name : {"p.csv", "p.tsv"}) {
+    SCOPED_TRACE(name);
+    const char d = std::string_view(name).ends_with("tsv") ? '\t' : ',';
+    std::string bytes;
+    for (const char* line : {"116.4,39.9,50,2026,6,15\r\r\n", "-70.25,-33.5,0,2020,1,1\r\r\r\n",
+                             "10,50,1000,2024,12,31\r\r"}) {
+      std::string l = line;
+      std::replace(l.begin(), l.end(), ',', d);
+      bytes += l;
+    }
+    kit::Grid& g = CalculatorGrid(3);
+    ResetKitError();
+    WGridLoad(kGrid, Write(name, bytes), 1, {});
+    EXPECT_EQ(kg::GridInfo(g, 3), 3);
+    EXPECT_EQ(Value(6, 1), 15);
+    EXPECT_EQ(Value(6, 2), 1);
+    EXPECT_EQ(Value(6, 3), 31);
+    EXPECT_EQ(Value(1, 2), -70.25);
     EXPECT_EQ(LastKitError().code, 0);
   }
 }
