@@ -46,11 +46,13 @@ class Loader {
  public:
   Loader(kit::Grid& g, int flags, bool grow) : g_(g), flags_(flags), grow_(grow) {}
 
-  FileOutcome Run(std::string_view filePath);
+  LoadOutcome Run(std::string_view filePath);
 
  private:
   void EndOfField(int start, int end, int quotes, bool lineEnd);
   void EndOfData(int start, int end, int quotes);
+  int EndOfLines(int dataEnd) const;
+  bool GridHasRow() const { return row_ <= rowsInUse_ || (grow_ && row_ <= maxRows_); }
   void Store(char* text, std::size_t len);
   void StoreNumber(int type, const ColumnInfo& col, std::string_view text);
   void ClearRest();
@@ -70,8 +72,8 @@ class Loader {
   std::vector<ColumnInfo> cols_;
 };
 
-FileOutcome Loader::Run(std::string_view filePath) {
-  FileOutcome outcome;
+LoadOutcome Loader::Run(std::string_view filePath) {
+  LoadOutcome outcome;
   rowsInUse_ = kg::GridInfo(g_, 3);
   columns_ = kg::GridInfo(g_, 1);
   const int handle = kit::IFileOpen(filePath, kit::kFileRead);
@@ -125,10 +127,11 @@ FileOutcome Loader::Run(std::string_view filePath) {
     bytesRead += got;
     const bool last = bytesRead >= size;
     const int dataEnd = readPos + got;
+    const int scanEnd = last ? EndOfLines(dataEnd) : dataEnd;
 
     // Scan.
     int quotes = 0;
-    for (int t = fieldStart; t < dataEnd && !noMoreRows_; ++t) {
+    for (int t = fieldStart; t < scanEnd && !noMoreRows_; ++t) {
       const char b = g_buffer[t];
       bool lineEnd = false;
       if (b == '\n') {
@@ -150,10 +153,11 @@ FileOutcome Loader::Run(std::string_view filePath) {
       // A field of 65,000 bytes or more: the load ends here, and the rows
       // from this one on are cleared.
       code_ = kTooManyRowsOrColumns;
+      noMoreRows_ = !GridHasRow();
       break;
     }
     if (last) {
-      EndOfData(fieldStart, dataEnd, quotes);
+      EndOfData(fieldStart, scanEnd, quotes);
       break;
     }
     if (fieldStart == kBufferSize) {  // the piece ended with a field
@@ -170,13 +174,15 @@ FileOutcome Loader::Run(std::string_view filePath) {
   kg::ResumeGridRepaint(g_);
   kit::CloseFileHandle(handle);
   if (code_ != 0) kit::ReportError(code_, "WGridLoad");
+  outcome.rows = std::max(row_ - 1, 0);
+  outcome.rowsLeftOut = noMoreRows_;
   return outcome;
 }
 
 // The field g_buffer[start, end) ended with a delimiter, or with a line
 // feed (lineEnd).
 void Loader::EndOfField(int start, int end, int quotes, bool lineEnd) {
-  if (row_ > rowsInUse_ && grow_ && row_ <= maxRows_) {
+  if (row_ > rowsInUse_ && GridHasRow()) {
     kg::SetRowsInUse(g_, row_);
     rowsInUse_ = row_;
   }
@@ -217,17 +223,28 @@ void Loader::EndOfField(int start, int end, int quotes, bool lineEnd) {
   column_ = firstColumn_;
 }
 
+constexpr char kEndOfFileMark = 26;
+
+// Where the lines of the last piece, g_buffer[0, dataEnd), end: blanks,
+// tabs, carriage returns and end-of-file marks (byte 26) alone after the
+// last line end are filling, which makes no row, whatever the delimiter.
+int Loader::EndOfLines(int dataEnd) const {
+  int p = dataEnd;
+  while (p > 0 && (g_buffer[p - 1] == ' ' || g_buffer[p - 1] == '\t' || g_buffer[p - 1] == '\r' ||
+                   g_buffer[p - 1] == kEndOfFileMark))
+    --p;
+  // The piece starts with the current line when nothing of it is stored.
+  const bool afterLineEnd = p > 0 ? g_buffer[p - 1] == '\n' : column_ == firstColumn_;
+  return afterLineEnd ? p : dataEnd;
+}
+
 // The data ended in g_buffer[start, end) without a line feed. A last line
 // without a line end is ended like every other line, also when it ends in
-// an empty field; the old end-of-file mark (byte 26) that may close the data
-// belongs to no field. Blanks, carriage returns and end-of-file marks alone
-// after the last line end make no row.
+// an empty field; the end-of-file marks that may close the data belong to
+// no field.
 void Loader::EndOfData(int start, int end, int quotes) {
-  constexpr char kEndOfFileMark = 26;
   while (end > start && g_buffer[end - 1] == kEndOfFileMark) --end;
-  const bool onlyFill = std::all_of(g_buffer + start, g_buffer + end,
-                                    [](char b) { return b == ' ' || b == '\r' || b == kEndOfFileMark; });
-  if (column_ == firstColumn_ && onlyFill) return;
+  if (column_ == firstColumn_ && end == start) return;
   EndOfField(start, end, quotes, true);
 }
 
@@ -319,7 +336,7 @@ void Loader::ClearRest() {
 
 }  // namespace
 
-FileOutcome WGridLoad(int gridId, std::string_view filePath, std::optional<int> extend,
+LoadOutcome WGridLoad(int gridId, std::string_view filePath, std::optional<int> extend,
                       std::optional<int> flags) {
   int code = 0;
   kit::Grid* g = kg::Resolve(gridId, code);

@@ -172,6 +172,57 @@ TEST_F(Load, LinesEndingInSeveralCarriageReturns) {
   }
 }
 
+// The load tells how many rows it filled, and whether the file held lines
+// that the grid had no row for. Blanks, tabs, carriage returns and
+// end-of-file marks (byte 26) after the last line end fill no row, with
+// either delimiter.
+TEST_F(Load, RowsTheFileFilled) {
+  const std::string two = "a,1\r\nb,2\r\n";
+  std::string lines101;
+  for (int i = 0; i < 101; ++i) lines101.append("r").append(std::to_string(i + 1)).append("\n");
+  const struct {
+    const char* what;
+    std::string bytes;
+    const char* name;
+    std::optional<int> extend;
+    int rowsInUse, filled;
+    bool leftOut;
+  } cases[] = {
+      {"lines with line ends", two, "a.csv", 1, 3, 2, false},
+      {"an end-of-file mark", two + "\x1a", "a.csv", 1, 3, 2, false},
+      {"CR CR", two + "\r\r", "a.csv", 1, 3, 2, false},
+      {"CR and an end-of-file mark", two + "\r\x1a", "a.csv", 1, 3, 2, false},
+      {"a line holding only a tab", two + "\t", "a.csv", 1, 3, 2, false},
+      {"tabs and blanks in a tab-separated file", "a\t1\r\nb\t2\r\n\t \t\r", "a.tsv", 1, 3, 2, false},
+      {"a tab line with its line end is a line", two + "\t\r\n", "a.csv", 1, 3, 3, false},
+      {"a last line without line end", two + "c", "a.csv", 1, 3, 3, false},
+      {"blank lines are rows", "a\n\n\nb\n", "a.csv", 1, 4, 4, false},
+      {"filling only", " \t\r\x1a", "a.csv", 1, 3, 0, false},
+      {"more lines than rows without growth", "a\nb\nc\nd\n", "a.csv", {}, 3, 3, true},
+      {"the grid's maximum reached", lines101, "a.csv", 1, 100, 100, true},
+      {"the grid's maximum filled, then filling", lines101.substr(0, lines101.find("r101")) + "\t\x1a",
+       "a.csv", 1, 100, 100, false},
+      {"a line with more fields than columns", "a\nb,1,2,3,4,5,6,7,8,9\nc\n", "a.csv", 1, 3, 1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    kit::Grid& g = Filled(3);
+    const gridio::LoadOutcome o = WGridLoad(kGrid, Write(c.name, c.bytes), c.extend, {});
+    EXPECT_FALSE(o.failed);
+    EXPECT_EQ(kg::GridInfo(g, 3), c.rowsInUse);
+    EXPECT_EQ(o.rows, c.filled);
+    EXPECT_EQ(o.rowsLeftOut, c.leftOut);
+    for (int r = c.filled + 1; r <= c.rowsInUse; ++r) EXPECT_EQ(Row(g, r), kCleared) << r;
+  }
+
+  // A line that no row can take, whose first field is too long to read.
+  kit::Grid& g = Filled(3);
+  const gridio::LoadOutcome o = WGridLoad(kGrid, Write("b.csv", "a\nb\nc\n" + std::string(70000, 'z')), {}, {});
+  EXPECT_EQ(kg::GridInfo(g, 3), 3);
+  EXPECT_EQ(o.rows, 3);
+  EXPECT_TRUE(o.rowsLeftOut);
+}
+
 TEST_F(Load, RowsAndColumnsBeyondTheGrid) {
   std::string lines101;
   for (int i = 0; i < 101; ++i) lines101.append("r").append(std::to_string(i + 1)).append("\n");
