@@ -98,29 +98,34 @@ void LoadPointsCommand(MAINDLGMOD::T_QUELMARDLG& dialog) {
 
   const std::int32_t rowsBefore = dialog.Rows;
   dialog.SetRows(std::clamp(records, 1, kMaxRows));
-  const gridio::FileOutcome outcome = gridio::WGridLoad(kGrid, CsvFileName, 1, {});
+  const gridio::LoadOutcome outcome = gridio::WGridLoad(kGrid, CsvFileName, 1, {});
   if (!outcome.opened) {
     dialog.SetRows(rowsBefore);
     Report(kCannotRead, path, Reason(outcome.error));
     return;
   }
-  // Blank lines make rows that the count left out: the rows in use follow
-  // the grid, so that every loaded row is calculated and saved.
   int code = 0;
   if (kit::Grid* grid = kit::grid::Resolve(kGrid, code)) {
-    const int used = kit::grid::GridInfo(*grid, 3);
-    if (used != dialog.Rows) dialog.SetRows(used);
-    // The grid starts afresh: rows taken out of use before the load (by
-    // the row count above, or earlier by the row commands) do not come
-    // back with what they held.
-    if (!outcome.failed) kit::grid::DiscardRowsOutOfUse(*grid);
+    if (!outcome.failed) {
+      // The rows in use are the rows that the file filled: blank lines,
+      // which the count leaves out, are rows, and what follows the last
+      // line end (an end-of-file mark, a stray carriage return) is none.
+      // So every loaded row is calculated and saved, and nothing more.
+      dialog.SetRows(std::max(outcome.rows, 1));
+      // The grid starts afresh: rows taken out of use before the load (by
+      // the row count above, or earlier by the row commands) do not come
+      // back with what they held.
+      kit::grid::DiscardRowsOutOfUse(*grid);
+    } else if (const int used = kit::grid::GridInfo(*grid, 3); used != dialog.Rows) {
+      dialog.SetRows(used);  // the rows the load reached keep what it stored
+    }
   }
   dialog.Calculate();
   if (outcome.failed) {
     Report(kCannotRead, path, Reason(outcome.error));
-  } else if (records > kMaxRows) {
-    // The records beyond the grid's rows are not loaded; without a word
-    // the missing points would pass for computed.
+  } else if (outcome.rowsLeftOut) {
+    // The lines beyond the grid's rows are not loaded; without a word the
+    // missing points would pass for computed.
     WMessageBox(kMessageOk, kIconInformation, kFirstButton,
                 "文件的记录多于 20000 行，只加载了前 20000 行。", "Quelmar");
   }

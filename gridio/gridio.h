@@ -53,10 +53,16 @@ FileOutcome WGridSave(int gridId, std::string_view filePath, std::optional<int> 
                       std::optional<int> lastColumn, std::optional<int> firstRow,
                       std::optional<int> lastRow, std::optional<int> flags);
 
+// What a load did with the file's lines.
+struct LoadOutcome : FileOutcome {
+  int rows = 0;              // the data rows it filled, from the first
+  bool rowsLeftOut = false;  // lines beyond them that the grid had no row for
+};
+
 // Fills grid `gridId` from `filePath`; with `extend` 1 rows are added as the
 // file needs them, up to the grid's maximum. Rows in use that the file does
-// not reach are cleared.
-FileOutcome WGridLoad(int gridId, std::string_view filePath, std::optional<int> extend,
+// not reach are cleared; the rows in use are never reduced.
+LoadOutcome WGridLoad(int gridId, std::string_view filePath, std::optional<int> extend,
                       std::optional<int> flags);
 
 // The characters of `fullName` after its last '.', into ext[0..len), blank

@@ -46,11 +46,13 @@ class Loader {
  public:
   Loader(kit::Grid& g, int flags, bool grow) : g_(g), flags_(flags), grow_(grow) {}
 
-  FileOutcome Run(std::string_view filePath);
+  LoadOutcome Run(std::string_view filePath);
 
  private:
-  void EndOfField(int start, int end, int quotes, bool cr, bool lineEnd);
-  void EndOfData(int start, int end, int quotes, bool cr);
+  void EndOfField(int start, int end, int quotes, bool lineEnd);
+  void EndOfData(int start, int end, int quotes);
+  int EndOfLines(int dataEnd) const;
+  bool GridHasRow() const { return row_ <= rowsInUse_ || (grow_ && row_ <= maxRows_); }
   void Store(char* text, std::size_t len);
   void StoreNumber(int type, const ColumnInfo& col, std::string_view text);
   void ClearRest();
@@ -70,8 +72,8 @@ class Loader {
   std::vector<ColumnInfo> cols_;
 };
 
-FileOutcome Loader::Run(std::string_view filePath) {
-  FileOutcome outcome;
+LoadOutcome Loader::Run(std::string_view filePath) {
+  LoadOutcome outcome;
   rowsInUse_ = kg::GridInfo(g_, 3);
   columns_ = kg::GridInfo(g_, 1);
   const int handle = kit::IFileOpen(filePath, kit::kFileRead);
@@ -125,11 +127,11 @@ FileOutcome Loader::Run(std::string_view filePath) {
     bytesRead += got;
     const bool last = bytesRead >= size;
     const int dataEnd = readPos + got;
+    const int scanEnd = last ? EndOfLines(dataEnd) : dataEnd;
 
     // Scan.
     int quotes = 0;
-    bool cr = false;
-    for (int t = fieldStart; t < dataEnd && !noMoreRows_; ++t) {
+    for (int t = fieldStart; t < scanEnd && !noMoreRows_; ++t) {
       const char b = g_buffer[t];
       bool lineEnd = false;
       if (b == '\n') {
@@ -138,13 +140,11 @@ FileOutcome Loader::Run(std::string_view filePath) {
         if (delimiter_ == ',' && quotes % 2 != 0) continue;
       } else {
         if (b == '"' && delimiter_ == ',') ++quotes;
-        if (b == '\r') cr = true;
         continue;
       }
-      EndOfField(fieldStart, t, quotes, cr, lineEnd);
+      EndOfField(fieldStart, t, quotes, lineEnd);
       fieldStart = t + 1;
       quotes = 0;
-      cr = false;
     }
     // Every later line would be passed over as well: nothing more to read.
     if (noMoreRows_) break;
@@ -153,10 +153,11 @@ FileOutcome Loader::Run(std::string_view filePath) {
       // A field of 65,000 bytes or more: the load ends here, and the rows
       // from this one on are cleared.
       code_ = kTooManyRowsOrColumns;
+      noMoreRows_ = !GridHasRow();
       break;
     }
     if (last) {
-      EndOfData(fieldStart, dataEnd, quotes, cr);
+      EndOfData(fieldStart, scanEnd, quotes);
       break;
     }
     if (fieldStart == kBufferSize) {  // the piece ended with a field
@@ -173,13 +174,15 @@ FileOutcome Loader::Run(std::string_view filePath) {
   kg::ResumeGridRepaint(g_);
   kit::CloseFileHandle(handle);
   if (code_ != 0) kit::ReportError(code_, "WGridLoad");
+  outcome.rows = std::max(row_ - 1, 0);
+  outcome.rowsLeftOut = noMoreRows_;
   return outcome;
 }
 
 // The field g_buffer[start, end) ended with a delimiter, or with a line
 // feed (lineEnd).
-void Loader::EndOfField(int start, int end, int quotes, bool cr, bool lineEnd) {
-  if (row_ > rowsInUse_ && grow_ && row_ <= maxRows_) {
+void Loader::EndOfField(int start, int end, int quotes, bool lineEnd) {
+  if (row_ > rowsInUse_ && GridHasRow()) {
     kg::SetRowsInUse(g_, row_);
     rowsInUse_ = row_;
   }
@@ -191,11 +194,14 @@ void Loader::EndOfField(int start, int end, int quotes, bool cr, bool lineEnd) {
   }
   char* text = g_buffer + start;
   std::size_t len = static_cast<std::size_t>(end - start);
+  // The carriage returns that end the field belong to the line end (a file
+  // may have passed more than once through a text-mode copy); one inside a
+  // text stays, as the writer keeps it.
+  while (len > 0 && text[len - 1] == '\r') --len;
   if (quotes > 0) {  // the enclosing quotes, or whatever stands in their place
     ++text;
     len = len >= 2 ? len - 2 : 0;
   }
-  if (cr && len > 0) --len;
   if (delimiter_ == ',') len = CsvUnescapeQuotes(text, len);
   const bool keepBlanks = (flags_ & kKeepBlanks) != 0 && row_ >= 1 && column_ >= 1 &&
                           cols_[column_ - 1].type == kit::kColString;
@@ -217,18 +223,29 @@ void Loader::EndOfField(int start, int end, int quotes, bool cr, bool lineEnd) {
   column_ = firstColumn_;
 }
 
+constexpr char kEndOfFileMark = 26;
+
+// Where the lines of the last piece, g_buffer[0, dataEnd), end: blanks,
+// tabs, carriage returns and end-of-file marks (byte 26) alone after the
+// last line end are filling, which makes no row, whatever the delimiter.
+int Loader::EndOfLines(int dataEnd) const {
+  int p = dataEnd;
+  while (p > 0 && (g_buffer[p - 1] == ' ' || g_buffer[p - 1] == '\t' || g_buffer[p - 1] == '\r' ||
+                   g_buffer[p - 1] == kEndOfFileMark))
+    --p;
+  // The piece starts with the current line when nothing of it is stored.
+  const bool afterLineEnd = p > 0 ? g_buffer[p - 1] == '\n' : column_ == firstColumn_;
+  return afterLineEnd ? p : dataEnd;
+}
+
 // The data ended in g_buffer[start, end) without a line feed. A last line
 // without a line end is ended like every other line, also when it ends in
-// an empty field; the old end-of-file mark (byte 26) that may close the data
-// belongs to no field. Blanks, carriage returns and end-of-file marks alone
-// after the last line end make no row.
-void Loader::EndOfData(int start, int end, int quotes, bool cr) {
-  constexpr char kEndOfFileMark = 26;
+// an empty field; the end-of-file marks that may close the data belong to
+// no field.
+void Loader::EndOfData(int start, int end, int quotes) {
   while (end > start && g_buffer[end - 1] == kEndOfFileMark) --end;
-  const bool onlyFill = std::all_of(g_buffer + start, g_buffer + end,
-                                    [](char b) { return b == ' ' || b == '\r' || b == kEndOfFileMark; });
-  if (column_ == firstColumn_ && onlyFill) return;
-  EndOfField(start, end, quotes, cr, true);
+  if (column_ == firstColumn_ && end == start) return;
+  EndOfField(start, end, quotes, true);
 }
 
 void Loader::Store(char* text, std::size_t len) {
@@ -319,7 +336,7 @@ void Loader::ClearRest() {
 
 }  // namespace
 
-FileOutcome WGridLoad(int gridId, std::string_view filePath, std::optional<int> extend,
+LoadOutcome WGridLoad(int gridId, std::string_view filePath, std::optional<int> extend,
                       std::optional<int> flags) {
   int code = 0;
   kit::Grid* g = kg::Resolve(gridId, code);

@@ -151,6 +151,91 @@ TEST_F(FileCommands, MoreRecordsThanTheGridTakes) {
   EXPECT_EQ(MessageBoxes()[0].defaultButton, 1);
 }
 
+// After a load the rows in use are the rows the file filled: what follows
+// the last line end (an end-of-file mark, stray carriage returns, a tab)
+// adds none, so a load and a save give back the file; lines ending in
+// CR CR LF load with all their values.
+TEST_F(FileCommands, LoadAndSaveGiveBackTheFile) {
+  const std::string points =
+      "116.4,39.9,50,2022,6,15\r\n-70.25,-33.5,0,2020,1,1\r\n\r\n10,50,1000,2024,12,31\r\n";
+  dir.Write("points.csv", points);
+  Load((dir / "points.csv").string());
+  Save((dir / "saved.csv").string());
+  const std::string saved = Read(dir / "saved.csv");
+  ASSERT_EQ(dialog.Rows, 4);
+  ASSERT_TRUE(HasResults(4));
+
+  const auto twoCarriageReturns = [](const std::string& file) {
+    std::string out;
+    for (const char b : file) out += b == '\n' ? "\r\n" : std::string(1, b);
+    return out;
+  };
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"an end-of-file mark", saved + "\x1a"},
+      {"CR CR", saved + "\r\r"},
+      {"CR and an end-of-file mark", saved + "\r\x1a"},
+      {"a line holding only a tab", saved + "\t"},
+      {"points in lines ending in CR CR LF", twoCarriageReturns(points)},
+      {"a saved file in lines ending in CR CR LF", twoCarriageReturns(saved)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WDialogClearField(MAINDLGMOD::kGrid);
+    dir.Write("in.csv", c.bytes);
+    Load((dir / "in.csv").string());
+    EXPECT_EQ(dialog.Rows, 4);
+    EXPECT_EQ(Grid().rowsInUse, 4);
+    EXPECT_TRUE(HasResults(1));
+    EXPECT_TRUE(HasResults(4));
+    Save((dir / "out.csv").string());
+    EXPECT_EQ(Read(dir / "out.csv"), saved);
+  }
+
+  // A file of filling alone fills no row: the grid keeps one.
+  dir.Write("none.csv", " \t\r\x1a");
+  Load((dir / "none.csv").string());
+  EXPECT_EQ(dialog.Rows, 1);
+  EXPECT_EQ(Grid().rowsInUse, 1);
+  EXPECT_TRUE(MessageBoxes().empty());
+}
+
+// Points that the grid has no row for are told of, whether or not the
+// record count shows them: blank lines are rows that it leaves out. A file
+// whose every line is loaded tells nothing, whatever follows its last line.
+TEST_F(FileCommands, PointsTheGridCannotTakeAreToldOf) {
+  std::string blanks;  // 19999 points, a blank line after each thousandth
+  for (int i = 1; i <= 19999; ++i) {
+    blanks += std::to_string(i % 180) + ",50,0,2022,6,15\r\n";
+    if (i % 1000 == 0 && i <= 5000) blanks += "\r\n";
+  }
+  const struct {
+    const char* name;
+    std::string bytes;
+    bool told;
+    int lastPoint;  // the longitude of row 20000
+  } cases[] = {
+      {"blanks.csv", blanks, true, 19995 % 180},
+      {"marked.csv", Points(20000) + "\x1a", false, 20000 % 180},
+      {"tab.csv", Points(20000) + "\t", false, 20000 % 180},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t before = MessageBoxes().size();
+    dir.Write(c.name, c.bytes);
+    Load((dir / c.name).string());
+    EXPECT_EQ(dialog.Rows, 20000);
+    EXPECT_EQ(Value(1, 20000), c.lastPoint);
+    EXPECT_TRUE(HasResults(20000));
+    ASSERT_EQ(MessageBoxes().size() - before, c.told ? 1u : 0u);
+    if (c.told) {
+      EXPECT_EQ(MessageBoxes().back().message, "文件的记录多于 20000 行，只加载了前 20000 行。");
+    }
+  }
+}
+
 TEST_F(FileCommands, EmptyGridSavesAsLinesOfCommas) {
   Save((dir / "empty.csv").string());
   std::string expected;

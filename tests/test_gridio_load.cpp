@@ -2,7 +2,9 @@
 // the clearing of what the file does not reach, and the codes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gridio/gridio.h"
@@ -67,9 +69,9 @@ TEST_F(Load, FieldsQuotesAndLineEnds) {
       {"a field with quotes loses its first and last byte",
        "ab\"c\"\n\"\"\"\"\"\"\n",
        {"b\"c|||||0|1||-", "\"\"|||||0|1||-", kCleared}},
-      {"one carriage return is dropped per field",
-       "x\r\na\rb,1\r\ny\r\r\n",
-       {"x|||||0|1||-", "a\r|1||||0|1||-", "y\r|||||0|1||-"}},
+      {"the carriage returns that end a field go, any number of them; others stay",
+       "x\r\r\na\rb\r,1\r\r\n\"q\r\"\r\r\r\n",
+       {"x|||||0|1||-", "a\rb|1||||0|1||-", "q\r|||||0|1||-"}},
       {"a short line clears the rest of its row, menus to item 1",
        "a,5\n",
        {"a|5||||0|1||-", kCleared, kCleared}},
@@ -143,6 +145,82 @@ TEST_F(Load, EndOfTheData) {
     EXPECT_EQ(Value(4, 1), 2020);
     EXPECT_EQ(LastKitError().code, 0);
   }
+}
+
+// A CRLF file passed twice through a text-mode copy ends its lines in
+// CR CR LF: the line ends go, every value stays.
+TEST_F(Load, LinesEndingInSeveralCarriageReturns) {
+  for (const char* name : {"p.csv", "p.tsv"}) {
+    SCOPED_TRACE(name);
+    const char d = std::string_view(name).ends_with("tsv") ? '\t' : ',';
+    std::string bytes;
+    for (const char* line : {"116.4,39.9,50,2026,6,15\r\r\n", "-70.25,-33.5,0,2020,1,1\r\r\r\n",
+                             "10,50,1000,2024,12,31\r\r"}) {
+      std::string l = line;
+      std::replace(l.begin(), l.end(), ',', d);
+      bytes += l;
+    }
+    kit::Grid& g = CalculatorGrid(3);
+    ResetKitError();
+    WGridLoad(kGrid, Write(name, bytes), 1, {});
+    EXPECT_EQ(kg::GridInfo(g, 3), 3);
+    EXPECT_EQ(Value(6, 1), 15);
+    EXPECT_EQ(Value(6, 2), 1);
+    EXPECT_EQ(Value(6, 3), 31);
+    EXPECT_EQ(Value(1, 2), -70.25);
+    EXPECT_EQ(LastKitError().code, 0);
+  }
+}
+
+// The load tells how many rows it filled, and whether the file held lines
+// that the grid had no row for. Blanks, tabs, carriage returns and
+// end-of-file marks (byte 26) after the last line end fill no row, with
+// either delimiter.
+TEST_F(Load, RowsTheFileFilled) {
+  const std::string two = "a,1\r\nb,2\r\n";
+  std::string lines101;
+  for (int i = 0; i < 101; ++i) lines101.append("r").append(std::to_string(i + 1)).append("\n");
+  const struct {
+    const char* what;
+    std::string bytes;
+    const char* name;
+    std::optional<int> extend;
+    int rowsInUse, filled;
+    bool leftOut;
+  } cases[] = {
+      {"lines with line ends", two, "a.csv", 1, 3, 2, false},
+      {"an end-of-file mark", two + "\x1a", "a.csv", 1, 3, 2, false},
+      {"CR CR", two + "\r\r", "a.csv", 1, 3, 2, false},
+      {"CR and an end-of-file mark", two + "\r\x1a", "a.csv", 1, 3, 2, false},
+      {"a line holding only a tab", two + "\t", "a.csv", 1, 3, 2, false},
+      {"tabs and blanks in a tab-separated file", "a\t1\r\nb\t2\r\n\t \t\r", "a.tsv", 1, 3, 2, false},
+      {"a tab line with its line end is a line", two + "\t\r\n", "a.csv", 1, 3, 3, false},
+      {"a last line without line end", two + "c", "a.csv", 1, 3, 3, false},
+      {"blank lines are rows", "a\n\n\nb\n", "a.csv", 1, 4, 4, false},
+      {"filling only", " \t\r\x1a", "a.csv", 1, 3, 0, false},
+      {"more lines than rows without growth", "a\nb\nc\nd\n", "a.csv", {}, 3, 3, true},
+      {"the grid's maximum reached", lines101, "a.csv", 1, 100, 100, true},
+      {"the grid's maximum filled, then filling", lines101.substr(0, lines101.find("r101")) + "\t\x1a",
+       "a.csv", 1, 100, 100, false},
+      {"a line with more fields than columns", "a\nb,1,2,3,4,5,6,7,8,9\nc\n", "a.csv", 1, 3, 1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    kit::Grid& g = Filled(3);
+    const gridio::LoadOutcome o = WGridLoad(kGrid, Write(c.name, c.bytes), c.extend, {});
+    EXPECT_FALSE(o.failed);
+    EXPECT_EQ(kg::GridInfo(g, 3), c.rowsInUse);
+    EXPECT_EQ(o.rows, c.filled);
+    EXPECT_EQ(o.rowsLeftOut, c.leftOut);
+    for (int r = c.filled + 1; r <= c.rowsInUse; ++r) EXPECT_EQ(Row(g, r), kCleared) << r;
+  }
+
+  // A line that no row can take, whose first field is too long to read.
+  kit::Grid& g = Filled(3);
+  const gridio::LoadOutcome o = WGridLoad(kGrid, Write("b.csv", "a\nb\nc\n" + std::string(70000, 'z')), {}, {});
+  EXPECT_EQ(kg::GridInfo(g, 3), 3);
+  EXPECT_EQ(o.rows, 3);
+  EXPECT_TRUE(o.rowsLeftOut);
 }
 
 TEST_F(Load, RowsAndColumnsBeyondTheGrid) {

@@ -54,7 +54,7 @@ TEST(KitExtensionData, SectionsAndTheirLinesAreRead) {
 }
 
 // Colours take components 0 to 255 and a red of 256 for the default; a line
-// with any other component is passed over.
+// with any other component is passed over, a green or blue of 256 too.
 TEST(KitExtensionData, ColourComponentsWithinTheFormat) {
   const struct {
     const char* line;
@@ -64,7 +64,10 @@ TEST(KitExtensionData, ColourComponentsWithinTheFormat) {
       {"045 045 045 256 256 256", true, 45 + 256 * 45 + 65536 * 45, -1},
       {"255 255 255 0 0 0", true, 0xFFFFFF, 0},
       {"256 7 7 1 2 3", true, -1, 1 + 256 * 2 + 65536 * 3},
-      {"0 0 256 0 256 0", true, 65536 * 256, 256 * 256},
+      {"0 0 0 0 256 0", false, 0, 0},  // not the value of "0 0 1"
+      {"0 0 256 0 0 0", false, 0, 0},
+      {"255 255 255 255 256 255", false, 0, 0},
+      {"256 256 256 256 0 256", true, -1, -1},
       {"32768 32768 32768 0 0 0", false, 0, 0},
       {"0 0 0 0 0 2147483647", false, 0, 0},
       {"1 1 1 257 0 0", false, 0, 0},

@@ -378,7 +378,6 @@ TEST_F(Mutexes, LocalPrefixNamesTheSameMutex) {
   HANDLE h = CreateMutexA(nullptr, 0, "plain");
   ASSERT_NE(h, nullptr);
   EXPECT_TRUE(HeldElsewhere("Local\\plain"));
-  EXPECT_TRUE(HeldElsewhere("Local\\Local\\plain"));
   EXPECT_FALSE(HeldElsewhere("Local\\plain2"));
   CloseHandle(h);
   // One lock file per mutex, whichever way it was named.
@@ -388,6 +387,19 @@ TEST_F(Mutexes, LocalPrefixNamesTheSameMutex) {
     EXPECT_EQ(e.path().filename().string().find("Local"), std::string::npos) << e.path();
   }
   EXPECT_EQ(files, 4u);  // local-app, the long one, plain, plain2
+
+  // The prefix is taken off once: "Local\Local\plain" is the mutex
+  // "Local\plain", not "plain".
+  h = CreateMutexA(nullptr, 0, "plain");
+  EXPECT_FALSE(HeldElsewhere("Local\\Local\\plain"));
+  CloseHandle(h);
+  h = CreateMutexA(nullptr, 0, "Local\\Local\\plain");
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
+  EXPECT_TRUE(HeldElsewhere("Local\\Local\\plain"));
+  EXPECT_FALSE(HeldElsewhere("Local\\plain"));
+  EXPECT_FALSE(HeldElsewhere("plain"));
+  CloseHandle(h);
 }
 
 TEST_F(Mutexes, LockFolderMustBeTheUsersOwn) {

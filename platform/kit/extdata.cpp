@@ -61,11 +61,13 @@ std::optional<std::vector<int>> Ints(const std::vector<std::string_view>& words,
 
 // A colour as red + 256 x green + 65536 x blue, -1 for a red of 256 (the
 // default colour); nullopt for a component outside 0 to 256, which the
-// format does not have.
+// format does not have, and for a green or blue of 256 with any other red,
+// which would spill into the next component.
 std::optional<int> Colour(int red, int green, int blue) {
   for (const int c : {red, green, blue})
     if (c < 0 || c > 256) return std::nullopt;
   if (red == 256) return -1;
+  if (green == 256 || blue == 256) return std::nullopt;
   return red + 256 * green + 65536 * blue;
 }
 

@@ -215,8 +215,9 @@ HANDLE CreateMutexA(SECURITY_ATTRIBUTES* /*attributes*/, BOOL /*initialOwner*/, 
   const std::lock_guard<std::mutex> guard(t.lock);
   std::string_view text = name == nullptr ? std::string_view() : std::string_view(name);
   if (text.size() > MAX_PATH) return Fail(ERROR_FILENAME_EXCED_RANGE);
-  // The session's own namespace: "Local\X" is the mutex X.
-  while (text.starts_with(kLocalPrefix)) text.remove_prefix(kLocalPrefix.size());
+  // The session's own namespace: "Local\X" is the mutex X, and the prefix
+  // goes once ("Local\Local\X" is the mutex "Local\X").
+  if (text.starts_with(kLocalPrefix)) text.remove_prefix(kLocalPrefix.size());
   if (text.empty()) {
     lastError = ERROR_SUCCESS;
     return NewHandle(t, std::string());
