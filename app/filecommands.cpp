@@ -128,6 +128,12 @@ void LoadPointsCommand(MAINDLGMOD::T_QUELMARDLG& dialog) {
     // missing points would pass for computed.
     WMessageBox(kMessageOk, kIconInformation, kFirstButton,
                 "文件的记录多于 20000 行，只加载了前 20000 行。", "Quelmar");
+  } else if (outcome.stoppedAtLine > 0) {
+    // A line the grid cannot read ends the load; the points from it on
+    // would otherwise be missing without a word.
+    const std::string message = "文件第 " + std::to_string(outcome.stoppedAtLine) +
+                                " 行的字段过多或过长，从这一行起的记录没有加载。";
+    WMessageBox(kMessageOk, kIconInformation, kFirstButton, message, "Quelmar");
   }
 }
 

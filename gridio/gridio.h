@@ -57,6 +57,10 @@ FileOutcome WGridSave(int gridId, std::string_view filePath, std::optional<int> 
 struct LoadOutcome : FileOutcome {
   int rows = 0;              // the data rows it filled, from the first
   bool rowsLeftOut = false;  // lines beyond them that the grid had no row for
+  // The line of the file, from 1, that ended the load while the grid had a
+  // row for it: more fields than the grid has columns, or a field too long
+  // to read; 0 when none did.
+  int stoppedAtLine = 0;
 };
 
 // Fills grid `gridId` from `filePath`; with `extend` 1 rows are added as the

@@ -53,6 +53,10 @@ class Loader {
   void EndOfData(int start, int end, int quotes);
   int EndOfLines(int dataEnd) const;
   bool GridHasRow() const { return row_ <= rowsInUse_ || (grow_ && row_ <= maxRows_); }
+  // The current line ends the load though the grid has a row for it.
+  void StoppedHere() {
+    if (stoppedAtLine_ == 0) stoppedAtLine_ = row_ + lineOfRow0_;
+  }
   void Store(char* text, std::size_t len);
   void StoreNumber(int type, const ColumnInfo& col, std::string_view text);
   void ClearRest();
@@ -69,6 +73,8 @@ class Loader {
   int firstVisible_ = 1, visibleRows_ = 0;
   int code_ = 0;                    // own result code, recorded on the way out
   bool noMoreRows_ = false;         // a line the grid has no row for: the rest is passed over too
+  int stoppedAtLine_ = 0;           // see LoadOutcome
+  int lineOfRow0_ = 1;              // the file's line of grid row 0
   std::vector<ColumnInfo> cols_;
 };
 
@@ -104,6 +110,7 @@ LoadOutcome Loader::Run(std::string_view filePath) {
   kg::GridHasTitlesLabels(g_, titles_, labels_);
   const bool withTitles = (flags_ & kTitlesLabels) != 0;
   row_ = withTitles && titles_ ? 0 : 1;
+  lineOfRow0_ = 1 - row_;
   firstColumn_ = withTitles && labels_ ? 0 : 1;
   column_ = firstColumn_;
   maxRows_ = kg::GridInfo(g_, 2);
@@ -154,6 +161,7 @@ LoadOutcome Loader::Run(std::string_view filePath) {
       // from this one on are cleared.
       code_ = kTooManyRowsOrColumns;
       noMoreRows_ = !GridHasRow();
+      if (!noMoreRows_) StoppedHere();
       break;
     }
     if (last) {
@@ -176,6 +184,7 @@ LoadOutcome Loader::Run(std::string_view filePath) {
   if (code_ != 0) kit::ReportError(code_, "WGridLoad");
   outcome.rows = std::max(row_ - 1, 0);
   outcome.rowsLeftOut = noMoreRows_;
+  outcome.stoppedAtLine = stoppedAtLine_;
   return outcome;
 }
 
@@ -189,7 +198,11 @@ void Loader::EndOfField(int start, int end, int quotes, bool lineEnd) {
   if (column_ > columns_ || row_ > rowsInUse_) {
     // Passed over; the position stays, so every later field is too.
     code_ = kTooManyRowsOrColumns;
-    if (row_ > rowsInUse_) noMoreRows_ = true;
+    if (row_ > rowsInUse_) {
+      noMoreRows_ = true;
+    } else {
+      StoppedHere();
+    }
     return;
   }
   char* text = g_buffer + start;

@@ -236,6 +236,19 @@ TEST_F(FileCommands, PointsTheGridCannotTakeAreToldOf) {
   }
 }
 
+// A line with more fields than the grid's twelve columns ends the load:
+// the rows before it are loaded and the user learns where it stopped.
+TEST_F(FileCommands, ALineTheGridCannotReadIsToldOf) {
+  const std::string wide = "30,50,0,2022,6,15,1,2,3,4,5,6,7\r\n";
+  dir.Write("wide.csv", Points(2) + wide + Points(2));
+  const std::size_t before = MessageBoxes().size();
+  Load((dir / "wide.csv").string());
+  EXPECT_EQ(dialog.Rows, 2);
+  EXPECT_TRUE(HasResults(2));
+  ASSERT_EQ(MessageBoxes().size() - before, 1u);
+  EXPECT_EQ(MessageBoxes().back().message, "文件第 3 行的字段过多或过长，从这一行起的记录没有加载。");
+}
+
 TEST_F(FileCommands, EmptyGridSavesAsLinesOfCommas) {
   Save((dir / "empty.csv").string());
   std::string expected;

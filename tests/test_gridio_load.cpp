@@ -187,6 +187,7 @@ TEST_F(Load, RowsTheFileFilled) {
     std::optional<int> extend;
     int rowsInUse, filled;
     bool leftOut;
+    int stoppedAt = 0;
   } cases[] = {
       {"lines with line ends", two, "a.csv", 1, 3, 2, false},
       {"an end-of-file mark", two + "\x1a", "a.csv", 1, 3, 2, false},
@@ -202,7 +203,8 @@ TEST_F(Load, RowsTheFileFilled) {
       {"the grid's maximum reached", lines101, "a.csv", 1, 100, 100, true},
       {"the grid's maximum filled, then filling", lines101.substr(0, lines101.find("r101")) + "\t\x1a",
        "a.csv", 1, 100, 100, false},
-      {"a line with more fields than columns", "a\nb,1,2,3,4,5,6,7,8,9\nc\n", "a.csv", 1, 3, 1, false},
+      {"a line with more fields than columns", "a\nb,1,2,3,4,5,6,7,8,9\nc\n", "a.csv", 1, 3, 1, false, 2},
+      {"a field too long to read", "a\nb\n" + std::string(70000, 'z') + "\nd\n", "a.csv", 1, 3, 2, false, 3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -212,6 +214,7 @@ TEST_F(Load, RowsTheFileFilled) {
     EXPECT_EQ(kg::GridInfo(g, 3), c.rowsInUse);
     EXPECT_EQ(o.rows, c.filled);
     EXPECT_EQ(o.rowsLeftOut, c.leftOut);
+    EXPECT_EQ(o.stoppedAtLine, c.stoppedAt);
     for (int r = c.filled + 1; r <= c.rowsInUse; ++r) EXPECT_EQ(Row(g, r), kCleared) << r;
   }
 
@@ -221,6 +224,12 @@ TEST_F(Load, RowsTheFileFilled) {
   EXPECT_EQ(kg::GridInfo(g, 3), 3);
   EXPECT_EQ(o.rows, 3);
   EXPECT_TRUE(o.rowsLeftOut);
+  EXPECT_EQ(o.stoppedAtLine, 0);
+
+  // With a title line, the line counts from the file's first.
+  Filled(3);
+  const std::string wide = "L2,b,1,2,3,4,5,6,7,8,9,10,11\n";
+  EXPECT_EQ(WGridLoad(kGrid, Write("t.csv", "corner,T1\nL1,a\n" + wide), {}, 2).stoppedAtLine, 3);
 }
 
 TEST_F(Load, RowsAndColumnsBeyondTheGrid) {
