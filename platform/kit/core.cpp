@@ -75,6 +75,21 @@ std::string_view Trim(std::string_view t) {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// Empties a text or number cell as an empty text typed into it would;
+// true when it held something.
+bool EmptyCell(const Column& col, Cell& cell) {
+  if (col.kind == kColString) {
+    const bool had = !cell.text.empty();
+    cell.text.clear();
+    return had;
+  }
+  if (!col.numeric()) return false;
+  const bool had = cell.hasValue;
+  cell.hasValue = false;
+  cell.value = 0.0;
+  return had;
+}
+
 }  // namespace
 
 // The text is read in the order a number is written, each part optional; a
@@ -358,9 +373,7 @@ bool Core::EditCell(int gridId, int column, int row, std::string_view typed) {
       cell.hasValue = true;
     } else {
       // Nothing, or a number not finished: no number, so the cell empties.
-      changed = cell.hasValue;
-      cell.hasValue = false;
-      cell.value = 0.0;
+      changed = EmptyCell(col, cell);
     }
   } else {
     return false;
@@ -390,18 +403,8 @@ void Core::EmptyCells(int gridId, const std::vector<CellBlock>& blocks) {
     const int lastRow = std::min({b.lastRow, g->rowsInUse, g->storedRows()});
     const int lastColumn = std::min(b.lastColumn, g->columnCount());
     for (int row = std::max(b.firstRow, 1); row <= lastRow; ++row)
-      for (int column = std::max(b.firstColumn, 1); column <= lastColumn; ++column) {
-        const Column& col = g->columns[column - 1];
-        Cell& cell = g->At(column, row);
-        if (col.kind == kColString) {
-          changed = changed || !cell.text.empty();
-          cell.text.clear();
-        } else if (col.numeric()) {
-          changed = changed || cell.hasValue;
-          cell.hasValue = false;
-          cell.value = 0.0;
-        }
-      }
+      for (int column = std::max(b.firstColumn, 1); column <= lastColumn; ++column)
+        if (EmptyCell(g->columns[column - 1], g->At(column, row))) changed = true;
   }
   if (!changed) return;
   GridChanged(*g);

@@ -41,7 +41,7 @@ inline constexpr int kErrBadField = 1006;      // no such field, a field of anot
 inline constexpr int kErrOutOfRange = 1009;    // a value outside what the field takes
 inline constexpr int kErrDirChange = 1;        // the working directory cannot be changed
 
-// Style bits of an KITGRID control.
+// Style bits of a KITGRID control.
 inline constexpr std::uint32_t kGridNumberedLabels = 0x8;
 inline constexpr std::uint32_t kGridNotifyCurrentCell = 0x20;
 inline constexpr std::uint32_t kGridNotifyContents = 0x40;

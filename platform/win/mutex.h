@@ -10,11 +10,11 @@
 // than a file name may be, it is "%%" followed by the SHA-256 of the name
 // in hexadecimal, which no readable encoding can be. The prefix "Local\"
 // names the session's own namespace, the only one here: "Local\X" is the
-// mutex X (the prefix is taken off once). A process holds a name by a shared lock on its file; the lock
-// goes with the process, so a process that ends without closing leaves no
-// mutex behind. Lock files are never removed (removing one could split a
-// name between two files); they are empty and live in a folder the
-// session clears.
+// mutex X (the prefix is taken off once). A process holds a name by a
+// shared lock on its file; the lock goes with the process, so a process
+// that ends without closing leaves no mutex behind. Lock files are never
+// removed (removing one could split a name between two files); they are
+// empty and live in a folder the session clears.
 //
 // Only existence is modelled: nothing waits on these mutexes or owns them.
 #pragma once
